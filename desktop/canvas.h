@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "object.h"
+
+// A colour as 0x00BBGGRR: red in the lowest byte.
+using TColor = std::uint32_t;
+
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clRed = 0x0000FF;
+inline constexpr TColor clGreen = 0x008000;
+inline constexpr TColor clBlue = 0xFF0000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+
+struct TPen {
+  TColor Color = clBlack;
+};
+
+struct TBrush {
+  TColor Color = clWhite;
+};
+
+// Drawing surface of a bitmap. Coordinates are bitmap pixels, origin top left, y downward.
+// Anything drawn off the bitmap, however far, is clipped.
+class TCanvas : public TObject {
+ public:
+  TPen Pen;
+  TBrush Brush;
+  // Called after every drawing operation; colour settings alone do not call it.
+  std::function<void()> OnChange;
+
+  // Fills the ellipse inscribed in [left, right) x [top, bottom) with Brush.Color and
+  // outlines it with Pen.Color, never antialiased: pixel (px, py) belongs to the ellipse
+  // when its centre (px + 1/2, py + 1/2) lies inside or on it, and the outline is the
+  // shape's pixels that have a 4-neighbour outside the shape. A rectangle without area
+  // draws nothing.
+  void Ellipse(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The colour at (x, y); 0xFFFFFFFF off the bitmap.
+  TColor Pixels(int x, int y) const;
+  // Width() * Height() pixels, row after row, each 0xFFRRGGBB.
+  const std::uint32_t* Bits() const { return pixels_.data(); }
+
+  // Gives the canvas a bitmap of the given size, all white; 0 x 0 takes it away.
+  void SetSize(int width, int height);
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint32_t> pixels_;
+};
+
+// 0x00BBGGRR to the bitmap's 0xFFRRGGBB.
+constexpr std::uint32_t ToPixel(TColor c) {
+  return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Root of every class of the program; carries no behaviour of its own.
+class TObject {};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "component.h"
+
+class QTimer;
+
+// Calls OnTimer on the user-interface thread every Interval milliseconds while enabled.
+// Like the desktop timer service it stands in for, it fires at most every
+// kMinimumPeriodMs: a shorter Interval is kept as set but runs at that period.
+class TTimer : public TComponent {
+ public:
+  static constexpr int kMinimumPeriodMs = 10;
+
+  explicit TTimer(TComponent* owner);
+  ~TTimer() override;
+
+  std::function<void()> OnTimer;
+
+  int Interval() const { return interval_; }
+  void SetInterval(int milliseconds);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+ private:
+  void Restart();
+
+  int interval_ = 1000;
+  bool enabled_ = true;
+  std::unique_ptr<QTimer> clock_;
+};

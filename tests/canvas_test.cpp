@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "desktop/canvas.h"
+#include "reference.h"
+
+namespace {
+
+constexpr int kW = 40;
+constexpr int kH = 30;
+
+struct Rect {
+  std::int64_t l, t, r, b;
+};
+
+bool InShape(const Rect& e, std::int64_t px, std::int64_t py) {
+  return InsideEllipse(e.l, e.t, e.r, e.b, px, py);
+}
+
+// Every pixel of a fresh canvas after one Ellipse, against the rule applied pixel by pixel.
+void ExpectRule(const Rect& e, TColor pen, TColor brush) {
+  TCanvas canvas;
+  canvas.SetSize(kW, kH);
+  canvas.Pen.Color = pen;
+  canvas.Brush.Color = brush;
+  canvas.Ellipse(e.l, e.t, e.r, e.b);
+  for (int py = 0; py < kH; ++py) {
+    for (int px = 0; px < kW; ++px) {
+      TColor want = clWhite;
+      if (InShape(e, px, py)) {
+        const bool boundary = !InShape(e, px - 1, py) || !InShape(e, px + 1, py) ||
+                              !InShape(e, px, py - 1) || !InShape(e, px, py + 1);
+        want = boundary ? pen : brush;
+      }
+      ASSERT_EQ(canvas.Pixels(px, py), want)
+          << "pixel " << px << "," << py << " of " << e.l << "," << e.t << "," << e.r << ","
+          << e.b;
+    }
+  }
+}
+
+const Rect kRects[] = {
+    {10, 10, 30, 30},    // disc inside
+    {11, 5, 20, 14},     // odd diameter
+    {0, 0, 1, 1},        // one pixel
+    {3, 3, 5, 5},        // two pixels across
+    {-15, -10, 15, 20},  // cut off at the top left
+    {25, 18, 61, 54},    // cut off at the bottom right
+    {-5, 2, 45, 28},     // wider than the canvas
+    {5, 2, 35, 10},      // flat ellipse
+    {18, -4, 23, 40},    // tall ellipse
+    {2, 3, 9, 29},       // odd by even
+    {-100, -100, -60, -60},                  // wholly off the canvas
+    {-3000000000LL, -5, 3000000000LL, 20},   // beyond 32 bits, flat
+    {-4294967296LL, -4294967296LL, 4294967336LL, 4294967336LL},  // huge circle over everything
+    {-4294967276LL, 10, 20, 4294967306LL},   // huge circle whose rim crosses the canvas
+};
+
+TEST(CanvasEllipse, FollowsThePixelRuleWithOneColour) {
+  for (const Rect& e : kRects) ExpectRule(e, clRed, clRed);
+}
+
+TEST(CanvasEllipse, OutlinesWithThePenAndFillsWithTheBrush) {
+  for (const Rect& e : kRects) ExpectRule(e, clBlue, clGreen);
+}
+
+TEST(CanvasEllipse, RectangleWithoutAreaDrawsNothing) {
+  const Rect empty[] = {{10, 10, 10, 20}, {10, 10, 20, 10}, {20, 10, 10, 20}, {10, 20, 20, 10},
+                        {30, 30, 10, 10}};
+  for (const Rect& e : empty) ExpectRule(e, clBlack, clBlack);
+}
+
+TEST(CanvasEllipse, DiscOfRadiusCoversColumnsAroundItsCentre) {
+  for (int r = 1; r <= 12; ++r) {
+    TCanvas canvas;
+    canvas.SetSize(kW, kH);
+    canvas.Pen.Color = canvas.Brush.Color = clBlack;
+    const int x = 20, y = 15;
+    canvas.Ellipse(x - r, y - r, x + r, y + r);
+    EXPECT_EQ(canvas.Pixels(x - r, y), clBlack) << r;
+    EXPECT_EQ(canvas.Pixels(x + r - 1, y), clBlack) << r;
+    EXPECT_EQ(canvas.Pixels(x - r - 1, y), clWhite) << r;
+    EXPECT_EQ(canvas.Pixels(x + r, y), clWhite) << r;
+    for (int py = 0; py < kH; ++py)
+      for (int dx = 0; dx < r; ++dx) {
+        ASSERT_EQ(canvas.Pixels(x - 1 - dx, py), canvas.Pixels(x + dx, py)) << r;
+        if (py >= 1 && 2 * y - 1 - py < kH) {
+          ASSERT_EQ(canvas.Pixels(x + dx, py), canvas.Pixels(x + dx, 2 * y - 1 - py)) << r;
+        }
+      }
+  }
+}
+
+TEST(CanvasEllipse, ReportsEveryDrawingButNotColourSettings) {
+  TCanvas canvas;
+  canvas.SetSize(kW, kH);
+  int changes = 0;
+  canvas.OnChange = [&] { ++changes; };
+  canvas.Pen.Color = clRed;
+  canvas.Brush.Color = clRed;
+  EXPECT_EQ(changes, 0);
+  canvas.Ellipse(1, 1, 5, 5);
+  canvas.Ellipse(-50, -50, -40, -40);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(CanvasPixels, ColoursRoundTripAndOffBitmapReadsInvalid) {
+  TCanvas canvas;
+  canvas.SetSize(4, 3);
+  for (TColor c : {clRed, clBlue, clGreen, clBlack, TColor{0x123456}}) {
+    canvas.Pen.Color = canvas.Brush.Color = c;
+    canvas.Ellipse(0, 0, 4, 3);
+    EXPECT_EQ(canvas.Pixels(1, 1), c);
+  }
+  EXPECT_EQ(ToPixel(clRed), 0xFFFF0000u);
+  EXPECT_EQ(canvas.Pixels(-1, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(canvas.Pixels(4, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(canvas.Pixels(0, 3), 0xFFFFFFFFu);
+}
+
+}  // namespace

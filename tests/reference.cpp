@@ -1,0 +1,75 @@
+#include "reference.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+__extension__ using Int128 = __int128;
+
+std::int32_t Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+}  // namespace
+
+bool InsideEllipse(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, std::int64_t px,
+                   std::int64_t py) {
+  if (r <= l || b <= t) return false;
+  // Scaled by 2 so that the pixel centre and the ellipse centre are whole numbers.
+  const Int128 A = Int128{r} - l, B = Int128{b} - t;
+  const Int128 X = Int128{2} * px + 1 - (Int128{l} + r);
+  const Int128 Y = Int128{2} * py + 1 - (Int128{t} + b);
+  if (X < -A || X > A || Y < -B || Y > B) return false;
+  if (A == B) return X * X + Y * Y <= A * A;
+  // Exact while A * B < 2^63, which holds for the ellipses checked against it.
+  return X * X * B * B + Y * Y * A * A <= A * A * B * B;
+}
+
+ReferenceTable::ReferenceTable(int width, int height)
+    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, clWhite) {}
+
+void ReferenceTable::NeuerKreis(std::int32_t x, std::int32_t y, std::int32_t radius,
+                                std::int32_t vx, std::int32_t vy, TColor farbe) {
+  hasBitmap_ = true;
+  balls.push_back({static_cast<std::int32_t>(balls.size()), radius, x, y, vx, vy, farbe});
+  Disc(balls.back(), farbe);
+}
+
+void ReferenceTable::Schritt() {
+  const std::size_t m = balls.size();
+  for (std::size_t i = 0; i < m; ++i) {
+    ReferenceBall& k = balls[i];
+    Disc(k, clWhite);
+    k.x = Wrap(std::int64_t{k.x} + k.vx);
+    k.y = Wrap(std::int64_t{k.y} + k.vy);
+    Disc(k, k.farbe);
+    int code = -1;
+    if (k.vx < 0 && std::int64_t{k.x} - k.radius <= 0) code = 1;
+    if (k.vx > 0 && std::int64_t{k.x} + k.radius >= width_) code = 2;
+    if (k.vy < 0 && std::int64_t{k.y} - k.radius <= 0) code = 3;
+    if (k.vy > 0 && std::int64_t{k.y} + k.radius >= height_) code = 4;
+    if (code == 1 || code == 2) k.vx = Wrap(-std::int64_t{k.vx});
+    if (code == 3 || code == 4) k.vy = Wrap(-std::int64_t{k.vy});
+    for (std::size_t j = 0; j < m; ++j) {
+      ReferenceBall& o = balls[j];
+      const Int128 dx = std::int64_t{k.x} - o.x, dy = std::int64_t{k.y} - o.y;
+      const double distance = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+      if (distance <= 2.0 * k.radius && o.nr != k.nr) {
+        std::swap(o.vx, k.vx);
+        std::swap(o.vy, k.vy);
+      }
+    }
+  }
+}
+
+TColor ReferenceTable::Pixel(int x, int y) const {
+  return pixels_[static_cast<std::size_t>(y) * width_ + x];
+}
+
+void ReferenceTable::Disc(const ReferenceBall& ball, TColor colour) {
+  const std::int64_t l = std::int64_t{ball.x} - ball.radius, r = std::int64_t{ball.x} + ball.radius;
+  const std::int64_t t = std::int64_t{ball.y} - ball.radius, b = std::int64_t{ball.y} + ball.radius;
+  const std::int64_t x0 = std::max<std::int64_t>(l, 0), x1 = std::min<std::int64_t>(r, width_);
+  const std::int64_t y0 = std::max<std::int64_t>(t, 0), y1 = std::min<std::int64_t>(b, height_);
+  for (std::int64_t py = y0; py < y1; ++py)
+    for (std::int64_t px = x0; px < x1; ++px)
+      if (InsideEllipse(l, t, r, b, px, py)) pixels_[py * width_ + px] = colour;
+}

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+#include "desktop/image.h"
+#include "desktop/timer.h"
+#include "fixture.h"
+#include "reference.h"
+#include "simulation/klassen.h"
+
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+class Tisch : public testing::Test {
+ protected:
+  TestWindow window;
+  tTisch tisch{16, 16, 700, 500, &window};
+
+  Tkreis& Add(std::int32_t x, std::int32_t y, std::int32_t radius, std::int32_t vx,
+              std::int32_t vy, TColor farbe = clBlack) {
+    tisch.NeuerKreis(x, y, radius, vx, vy, farbe);
+    return *tisch.kreise.back();
+  }
+  TColor Pixel(int x, int y) { return tisch.bild->Canvas()->Pixels(x, y); }
+};
+
+TEST_F(Tisch, CreatePlacesTheSurfaceOnTheOwnerAndTheTimerAtRest) {
+  EXPECT_EQ(tisch.bild->Owner(), &window);
+  EXPECT_EQ(tisch.bild->Parent(), &window);
+  EXPECT_EQ(tisch.bild->Left(), 16);
+  EXPECT_EQ(tisch.bild->Top(), 16);
+  EXPECT_EQ(tisch.bild->Width(), 700);
+  EXPECT_EQ(tisch.bild->Height(), 500);
+  EXPECT_FALSE(tisch.bild->HasPicture());
+  EXPECT_FALSE(tisch.bild->Transparent());
+  EXPECT_TRUE(tisch.bild->Enabled());
+  EXPECT_TRUE(tisch.bild->Visible());
+  EXPECT_TRUE(tisch.kreise.empty());
+  EXPECT_EQ(tisch.timer->Owner(), nullptr);
+  EXPECT_EQ(tisch.timer->Interval(), 1);
+  EXPECT_FALSE(tisch.timer->Enabled());
+  ASSERT_TRUE(tisch.timer->OnTimer);
+  Add(100, 100, 10, 2, 0);
+  tisch.timer->OnTimer();
+  EXPECT_EQ(tisch.kreise[0]->x, 102);
+}
+
+TEST_F(Tisch, TickWithoutBallsLeavesTheSurfaceEmpty) {
+  tisch.Schritt();
+  EXPECT_FALSE(tisch.bild->HasPicture());
+}
+
+TEST_F(Tisch, FirstBallMakesTheWhiteSurfaceAndIsDrawnAtOnce) {
+  Add(100, 80, 20, 0, 0, clRed);
+  ASSERT_TRUE(tisch.bild->HasPicture());
+  TCanvas* canvas = tisch.bild->Canvas();
+  EXPECT_EQ(canvas->Width(), 700);
+  EXPECT_EQ(canvas->Height(), 500);
+  EXPECT_EQ(Pixel(100, 80), clRed);
+  EXPECT_EQ(Pixel(0, 0), clWhite);
+  EXPECT_EQ(Pixel(699, 499), clWhite);
+}
+
+TEST_F(Tisch, BallsAreNumberedWithTheirIndexAndShareTheSurfaceCanvas) {
+  for (int i = 0; i < 5; ++i) Add(50 + 10 * i, 60, 5, -1, 1);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(tisch.kreise[i]->nr, i);
+    EXPECT_EQ(tisch.kreise[i]->canvas, tisch.bild->Canvas());
+    EXPECT_EQ(tisch.kreise[i]->vx, -1);
+    EXPECT_EQ(tisch.kreise[i]->vy, 1);
+  }
+  tisch.Schritt();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(tisch.kreise[i]->nr, i);
+}
+
+TEST_F(Tisch, WandtestReportsOnlyWallsTheBallMovesTowards) {
+  struct Case {
+    std::int32_t x, y, radius, vx, vy, code;
+  };
+  const Case cases[] = {
+      {200, 200, 20, -1, 0, tTisch::kNoWall},
+      {20, 200, 20, -1, 0, tTisch::kLeftWall},    // x - radius = 0 touches
+      {21, 200, 20, -1, 0, tTisch::kNoWall},
+      {-30, 200, 20, -2, 0, tTisch::kLeftWall},   // crossed, still moving out
+      {20, 200, 20, 0, 0, tTisch::kNoWall},       // touching, standing still
+      {-30, 200, 20, 3, 0, tTisch::kNoWall},      // crossed, moving back
+      {680, 200, 20, 1, 0, tTisch::kRightWall},   // x + radius = width
+      {679, 200, 20, 1, 0, tTisch::kNoWall},
+      {680, 200, 20, -1, 0, tTisch::kNoWall},
+      {200, 20, 20, 0, -1, tTisch::kTopWall},
+      {200, 21, 20, 0, -1, tTisch::kNoWall},
+      {200, 480, 20, 0, 1, tTisch::kBottomWall},
+      {200, 479, 20, 0, 1, tTisch::kNoWall},
+      {20, 20, 20, -1, -1, tTisch::kTopWall},     // corner: the horizontal wall wins
+      {680, 480, 20, 1, 1, tTisch::kBottomWall},
+      {20, 480, 20, -1, 1, tTisch::kBottomWall},
+      {20, 20, 20, -1, 1, tTisch::kLeftWall},     // corner, moving away from the top
+      {350, 250, 0, 0, 0, tTisch::kNoWall},
+      {0, 250, 0, -1, 0, tTisch::kLeftWall},
+      {350, 250, -400, -1, -1, tTisch::kNoWall},  // negative radius: never at a wall
+      {0, 0, kMax, 1, 1, tTisch::kBottomWall},    // sums beyond 32 bits
+      {kMin, kMin, kMax, -1, -1, tTisch::kTopWall},
+      {kMax, 0, kMin, 1, 0, tTisch::kNoWall},
+  };
+  for (const Case& c : cases) {
+    Tkreis& k = Add(c.x, c.y, c.radius, c.vx, c.vy);
+    EXPECT_EQ(tisch.Wandtest(k), c.code) << c.x << "," << c.y << " r " << c.radius;
+  }
+}
+
+TEST_F(Tisch, AbprallenReversesOneComponentPerCode) {
+  struct Case {
+    std::int32_t code, vx, vy;
+  };
+  const Case cases[] = {{tTisch::kNoWall, -2, 3},    {tTisch::kLeftWall, 2, 3},
+                        {tTisch::kRightWall, 2, 3},  {tTisch::kTopWall, -2, -3},
+                        {tTisch::kBottomWall, -2, -3}, {0, -2, 3}, {5, -2, 3}, {kMin, -2, 3}};
+  for (const Case& c : cases) {
+    Tkreis& k = Add(100, 100, 10, -2, 3);
+    tTisch::Abprallen(k, c.code);
+    EXPECT_EQ(k.vx, c.vx) << c.code;
+    EXPECT_EQ(k.vy, c.vy) << c.code;
+    EXPECT_EQ(k.x, 100);
+  }
+}
+
+TEST_F(Tisch, TickReflectsAfterTheMoveAndTheReflectionShowsNextTick) {
+  Tkreis& left = Add(22, 200, 20, -2, 0);      // reaches x = radius
+  Tkreis& corner = Add(21, 21, 20, -1, -1);    // reaches both walls at once
+  Tkreis& away = Add(-50, 300, 20, 3, 0);      // beyond the wall, coming back
+  tisch.Schritt();
+  EXPECT_EQ(left.x, 20);
+  EXPECT_EQ(left.vx, 2);
+  EXPECT_EQ(corner.vx, -1);  // only vy in this tick
+  EXPECT_EQ(corner.vy, 1);
+  EXPECT_EQ(away.vx, 3);
+  tisch.Schritt();
+  EXPECT_EQ(left.x, 22);
+  EXPECT_EQ(corner.x, 19);  // still at the vertical wall, still moving towards it
+  EXPECT_EQ(corner.y, 21);
+  EXPECT_EQ(corner.vx, 1);
+  EXPECT_EQ(away.x, -44);
+}
+
+TEST_F(Tisch, ContactIsWithinTwiceTheRadiusOfTheBallBeingTested) {
+  struct Case {
+    std::int32_t r1, r2, distance;
+    bool firstFinds, secondFinds;
+  };
+  const Case cases[] = {
+      {20, 20, 40, true, true},  {20, 20, 41, false, false}, {20, 39, 50, false, true},
+      {0, 5, 0, true, true},     {0, 5, 1, false, true},     {-5, 5, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    for (bool second : {false, true}) {
+      Tkreis& a = Add(200, 200, c.r1, 1, -1);
+      Tkreis& b = Add(200 + c.distance, 200, c.r2, -3, 0);
+      tisch.Stoss(second ? b : a);
+      const bool exchanged = a.vx == -3;
+      EXPECT_EQ(exchanged, second ? c.secondFinds : c.firstFinds)
+          << c.r1 << "/" << c.r2 << " at " << c.distance << (second ? " from the second" : "");
+      if (exchanged) {
+        EXPECT_EQ(a.vy, 0);
+        EXPECT_EQ(b.vx, 1);
+        EXPECT_EQ(b.vy, -1);
+      }
+      a.x = b.x = -100000;  // out of the way of the next case
+      a.y = b.y = -100000 - 100 * static_cast<std::int32_t>(tisch.kreise.size());
+    }
+  }
+}
+
+TEST_F(Tisch, ThreeBallsInContactExchangeInListOrder) {
+  Tkreis& a = Add(200, 200, 20, 1, 0);
+  Tkreis& b = Add(210, 200, 20, 0, 1);
+  Tkreis& c = Add(200, 215, 20, -1, -1);
+  tisch.Stoss(a);
+  EXPECT_EQ(a.vx, -1);  // from the last of them
+  EXPECT_EQ(a.vy, -1);
+  EXPECT_EQ(b.vx, 1);  // a's own
+  EXPECT_EQ(b.vy, 0);
+  EXPECT_EQ(c.vx, 0);  // what a had taken from b
+  EXPECT_EQ(c.vy, 1);
+}
+
+TEST_F(Tisch, ExchangeIsUndoneByTheLaterBallInTheSameTick) {
+  Tkreis& a = Add(100, 100, 20, 1, 0);
+  Tkreis& b = Add(130, 100, 20, -1, 0);
+  tisch.Schritt();
+  // a gave b (1, 0); b moved with it, found a again and gave it back.
+  EXPECT_EQ(a.x, 101);
+  EXPECT_EQ(b.x, 131);
+  EXPECT_EQ(a.vx, 1);
+  EXPECT_EQ(b.vx, -1);
+}
+
+TEST_F(Tisch, RestingBallMovesOnlyAfterAContactGivesItAVelocity) {
+  Tkreis& rest = Add(300, 300, 10, 0, 0, clRed);
+  Tkreis& comer = Add(340, 300, 10, -2, 0, clBlue);
+  for (int tick = 0; tick < 9; ++tick) tisch.Schritt();
+  EXPECT_EQ(rest.x, 300);
+  EXPECT_EQ(Pixel(300, 300), clRed);
+  tisch.Schritt();  // comer reaches 20 = 2 * 10 and hands over its velocity
+  EXPECT_EQ(comer.x, 320);
+  EXPECT_EQ(comer.vx, 0);
+  EXPECT_EQ(rest.vx, -2);
+  tisch.Schritt();
+  EXPECT_EQ(rest.x, 298);
+}
+
+TEST_F(Tisch, CountOfBallsIsTakenOncePerTick) {
+  Add(100, 100, 10, 1, 0);
+  TCanvas* canvas = tisch.bild->Canvas();
+  bool added = false;
+  canvas->OnChange = [&] {
+    if (!added) {
+      added = true;
+      tisch.NeuerKreis(400, 400, 10, 5, 5, clRed);
+    }
+  };
+  tisch.Schritt();
+  ASSERT_EQ(tisch.kreise.size(), 2u);
+  EXPECT_EQ(tisch.kreise[1]->x, 400);  // added during the tick: not moved in it
+  EXPECT_EQ(tisch.kreise[0]->x, 101);
+}
+
+TEST_F(Tisch, ErasingOneBallWhitensTheOtherUntilItIsDrawnAgain) {
+  // b is drawn before a in every tick, so a's erasing takes a bite out of b that stays
+  // until b is drawn again in the next tick.
+  Tkreis& b = Add(100, 100, 20, 10, 0, clRed);
+  Tkreis& a = Add(130, 100, 20, 10, 0, clBlue);
+  tisch.Schritt();
+  EXPECT_EQ(b.x, 110);
+  EXPECT_EQ(a.x, 140);
+  EXPECT_EQ(Pixel(115, 100), clWhite);  // b's, but under a's old place
+  EXPECT_EQ(Pixel(105, 100), clRed);
+  tisch.Schritt();
+  EXPECT_EQ(Pixel(115, 100), clRed);
+}
+
+TEST_F(Tisch, ErasedBallLeavesNoTrace) {
+  Add(30, 40, 25, 3, 2, clGreen);
+  for (int tick = 0; tick < 400; ++tick) tisch.Schritt();
+  const Tkreis& k = *tisch.kreise[0];
+  for (int y = 0; y < 500; ++y)
+    for (int x = 0; x < 700; ++x) {
+      const long dx = 2 * (x - k.x) + 1, dy = 2 * (y - k.y) + 1;
+      const bool inside = dx * dx + dy * dy <= 4L * 25 * 25;
+      ASSERT_EQ(Pixel(x, y), inside ? clGreen : clWhite) << x << "," << y;
+    }
+}
+
+TEST_F(Tisch, AbstandIsExactForAnyTwoPositions) {
+  struct Case {
+    std::int32_t x1, y1, x2, y2;
+    double distance;
+  };
+  const Case cases[] = {
+      {0, 0, 3, 4, 5.0},
+      {0, 0, 46341, 0, 46341.0},  // the square no longer fits 32 bits
+      {-30000, 0, 30000, 40000, std::sqrt(3600000000.0 + 1600000000.0)},
+      {kMin, 0, kMax, 0, 4294967295.0},
+      {kMin, kMin, kMax, kMax, std::sqrt(2.0) * 4294967295.0},
+  };
+  for (const Case& c : cases) {
+    const Tkreis& a = Add(c.x1, c.y1, 1, 0, 0);
+    const Tkreis& b = Add(c.x2, c.y2, 1, 0, 0);
+    EXPECT_DOUBLE_EQ(tTisch::Abstand(a, b), c.distance) << c.x1 << "," << c.y1;
+    EXPECT_DOUBLE_EQ(tTisch::Abstand(b, a), c.distance);
+  }
+}
+
+TEST_F(Tisch, FarApartBallsNeverTouch) {
+  // 65536 pixels apart the square is 2^32, which a 32-bit sum wraps to 0: a false contact.
+  Tkreis& a = Add(0, 0, 20, 1, 2);
+  Tkreis& b = Add(65536, 0, 20, 3, 4);
+  Tkreis& c = Add(0, 46341, 20, 5, 6);  // the square is negative in 32 bits
+  for (Tkreis* k : {&a, &b, &c}) tisch.Stoss(*k);
+  EXPECT_EQ(a.vx, 1);
+  EXPECT_EQ(b.vx, 3);
+  EXPECT_EQ(c.vx, 5);
+}
+
+TEST_F(Tisch, MovesAndReflectionsWrapAtTheEndsOf32Bits) {
+  Tkreis& right = Add(kMax, 100, 10, 1, 0);
+  Tkreis& down = Add(-5000, kMax - 1, 10, 0, 3);
+  Tkreis& fastest = Add(-100, 100, 10, kMin, 0);  // at the left wall, moving left
+  tisch.Schritt();
+  EXPECT_EQ(right.x, kMin);
+  EXPECT_EQ(down.y, kMin + 1);
+  EXPECT_EQ(fastest.x, kMax - 99);
+  tTisch::Abprallen(fastest, tTisch::kLeftWall);
+  EXPECT_EQ(fastest.vx, kMin);
+  for (std::int32_t r : {0, -1, kMin, kMax}) Add(350, 250, r, kMin, kMax);
+  for (int tick = 0; tick < 3; ++tick) tisch.Schritt();
+}
+
+// Random scenes of all sizes and places, ticked alongside the plain rules.
+TEST_F(Tisch, AgreesWithThePlainRulesOnRandomScenes) {
+  ReferenceTable reference(700, 500);
+  std::mt19937 random(7);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(random); };
+  const TColor colours[] = {clRed, clBlue, clGreen, clBlack};
+  for (int tick = 0; tick < 300; ++tick) {
+    if (tick % 10 == 0) {
+      const std::int32_t x = pick(-60, 760), y = pick(-60, 560), r = pick(-2, 45);
+      const std::int32_t vx = pick(-4, 4), vy = pick(-4, 4);
+      const TColor c = colours[pick(0, 3)];
+      tisch.NeuerKreis(x, y, r, vx, vy, c);
+      reference.NeuerKreis(x, y, r, vx, vy, c);
+    }
+    tisch.Schritt();
+    reference.Schritt();
+    for (std::size_t i = 0; i < reference.balls.size(); ++i) {
+      const Tkreis& k = *tisch.kreise[i];
+      const ReferenceBall& want = reference.balls[i];
+      ASSERT_EQ(k.x, want.x) << "ball " << i << " tick " << tick;
+      ASSERT_EQ(k.y, want.y) << "ball " << i << " tick " << tick;
+      ASSERT_EQ(k.vx, want.vx) << "ball " << i << " tick " << tick;
+      ASSERT_EQ(k.vy, want.vy) << "ball " << i << " tick " << tick;
+    }
+  }
+  for (int y = 0; y < 500; ++y)
+    for (int x = 0; x < 700; ++x) ASSERT_EQ(Pixel(x, y), reference.Pixel(x, y)) << x << "," << y;
+}
+
+}  // namespace
