@@ -1,0 +1,12 @@
+// Balls on a table: one window with a table of balls and a button that adds one.
+
+#include "desktop/application.h"
+#include "window/GUI.h"
+
+int main() {
+  TApplication application("Project1");
+  if (!application.Initialize()) return 1;
+  application.CreateForm(Form1);
+  application.Run();
+  return 0;
+}

@@ -1,0 +1,190 @@
+#include "application.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// One display that was tried, and how it went, in words for the failure line.
+struct Attempt {
+  bool answered = false;
+  std::string what;
+};
+
+// A full connection, authorisation included, as the X11 platform will make it.
+Attempt TryX11() {
+  const std::string display = Environment("DISPLAY");
+  if (display.empty()) return {false, "X11 (DISPLAY is not set)"};
+  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+  const bool answered = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return {answered, "X11 display \"" + display + "\"" + (answered ? "" : " (cannot connect)")};
+}
+
+// The compositor's socket: WAYLAND_DISPLAY, relative to XDG_RUNTIME_DIR unless absolute.
+Attempt TryWayland() {
+  const std::string name = Environment("WAYLAND_DISPLAY");
+  if (name.empty()) return {false, "Wayland (WAYLAND_DISPLAY is not set)"};
+  const std::string what = "Wayland display \"" + name + "\"";
+  std::string path = name;
+  if (name.front() != '/') {
+    const std::string runtime = Environment("XDG_RUNTIME_DIR");
+    if (runtime.empty()) return {false, what + " (XDG_RUNTIME_DIR is not set)"};
+    path = runtime + "/" + name;
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return {false, what + " (path too long)"};
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool answered =
+      fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);
+  return {answered, what + (answered ? "" : " (cannot connect)")};
+}
+
+std::string Join(const std::vector<Attempt>& attempts) {
+  std::string text;
+  for (const Attempt& attempt : attempts)
+    text += (text.empty() ? "" : ", ") + attempt.what;
+  return text;
+}
+
+// While Qt starts, its messages are held back: if it gives up, the one line below is all
+// that is printed; if it starts, they are passed on.
+struct HeldMessage {
+  QtMsgType type = QtDebugMsg;
+  QByteArray file;
+  int line = 0;
+  QByteArray function;
+  QByteArray category;
+  QString text;
+};
+std::vector<HeldMessage> heldMessages;
+std::string failureLine;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", failureLine.c_str());
+    std::_Exit(1);  // Qt would abort; there is nothing to clean up yet
+  }
+  heldMessages.push_back(
+      {type, context.file, context.line, context.function, context.category, text});
+}
+
+void PassOnHeldMessages() {
+  for (const HeldMessage& m : heldMessages) {
+    const QMessageLogger logger(m.file.constData(), m.line, m.function.constData(),
+                                m.category.constData());
+    const QByteArray text = m.text.toLocal8Bit();
+    switch (m.type) {
+      case QtDebugMsg:
+        logger.debug("%s", text.constData());
+        break;
+      case QtInfoMsg:
+        logger.info("%s", text.constData());
+        break;
+      case QtWarningMsg:
+        logger.warning("%s", text.constData());
+        break;
+      default:
+        logger.critical("%s", text.constData());
+        break;
+    }
+  }
+  heldMessages.clear();
+}
+
+}  // namespace
+
+TApplication::TApplication(std::string name) : TComponent(nullptr), name_(std::move(name)) {
+  argv_[0] = name_.data();
+}
+
+TApplication::~TApplication() {
+  // The forms' widgets must go while the desktop's application object still exists.
+  DestroyComponents();
+}
+
+bool TApplication::Initialize() {
+  const std::string failure = name_ + ": needs an X11 or Wayland display; tried ";
+  const std::string requested = Environment("QT_QPA_PLATFORM");
+  std::vector<Attempt> attempts;
+  if (requested.empty()) {
+    // X11 first: only there does the window open at the position it asks for.
+    attempts.push_back(TryX11());
+    if (attempts.back().answered) {
+      qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+      attempts.push_back(TryWayland());
+      if (!attempts.back().answered) {
+        std::fprintf(stderr, "%s\n", (failure + Join(attempts)).c_str());
+        return false;
+      }
+      qputenv("QT_QPA_PLATFORM", "wayland");
+    }
+  } else {
+    // Platforms asked for by name, ';' between them, each perhaps with ':' and options.
+    bool usable = false;
+    std::size_t start = 0;
+    while (start <= requested.size()) {
+      const std::size_t end = std::min(requested.find(';', start), requested.size());
+      const std::string entry = requested.substr(start, end - start);
+      const std::string platform = entry.substr(0, entry.find(':'));
+      Attempt attempt{true, "QT_QPA_PLATFORM \"" + entry + "\""};
+      if (platform == "xcb") attempt = TryX11();
+      if (platform.rfind("wayland", 0) == 0) attempt = TryWayland();
+      usable = usable || attempt.answered;
+      attempts.push_back(attempt);
+      start = end + 1;
+    }
+    if (!usable) {
+      std::fprintf(stderr, "%s\n", (failure + Join(attempts)).c_str());
+      return false;
+    }
+  }
+
+  // Window settings are in pixels, made for 96 pixels per inch, and the table is never
+  // scaled: so Qt must not scale either.
+  if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  }
+
+  failureLine = failure + Join(attempts) + ", which Qt could not open";
+  const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
+  qt_ = std::make_unique<QApplication>(argc_, argv_);
+  qInstallMessageHandler(previous);
+  PassOnHeldMessages();
+  QApplication::setQuitOnLastWindowClosed(false);
+  return true;
+}
+
+void TApplication::Run() {
+  if (mainForm_ == nullptr) return;
+  QEventLoop loop;
+  const auto previous = mainForm_->OnClosed;
+  mainForm_->OnClosed = [&loop, previous] {
+    if (previous) previous();
+    loop.exit(0);
+  };
+  mainForm_->Show();
+  loop.exec();
+  mainForm_->OnClosed = previous;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "canvas.h"
+#include "wincontrol.h"
+
+// The font of a window; the controls on it take it over.
+struct TFont {
+  std::string Name;  // family; where the desktop lacks it, its sans font stands in
+  int Height = -11;  // minus the character height in pixels
+  TColor Color = clWindowText;
+};
+
+// A top-level window. Left, Top, Width and Height are its outer rectangle on the screen in
+// pixels, the frame included where a window manager draws one; controls sit in its client
+// area, origin at the client area's top left. The window can be resized, minimised and
+// maximised; its controls keep their places and sizes.
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+  // The background; a system colour follows the desktop's palette.
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  const TFont& Font() const { return font_; }
+  void SetFont(const TFont& font);
+
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetWidth(int width);
+  void SetHeight(int height);
+
+  // Called with the form as sender once its settings are in place, before it is shown.
+  std::function<void(TObject*)> OnCreate;
+  // Called once the window has been closed, by the user or by Close().
+  std::function<void()> OnClosed;
+
+  // The last step of making a form: runs OnCreate.
+  void AfterConstruction();
+
+  // Shows the window and gives the keyboard focus to the first control in tab order.
+  void Show();
+  void Close();
+  bool Visible() const;
+
+ private:
+  class Window;
+
+  TColor color_ = clBtnFace;
+  TFont font_;
+  Window* window_ = nullptr;  // Widget(), owned by TWinControl
+};

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "desktop/application.h"
+#include "desktop/image.h"
+#include "desktop/random.h"
+#include "desktop/timer.h"
+#include "window/GUI.h"
+
+namespace {
+
+// The program's start short of showing the window: the application object makes Form1.
+class MainWindow : public testing::Test {
+ protected:
+  MainWindow() { application.CreateForm(Form1); }
+  ~MainWindow() override { RandomClock = realClock; }
+
+  QWidget* Window() const { return Form1->Widget(); }
+  QWidget* Button() const { return Form1->Button2->Widget(); }
+  // The table's surface: the one child of the window besides the button.
+  QWidget* Surface() const {
+    for (QWidget* child : Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child != Button()) return child;
+    }
+    return nullptr;
+  }
+  void HoldClockAt(std::uint64_t now) {
+    RandomClock = [now] { return now; };
+  }
+  const Tkreis& LastBall() const { return *Tisch->kreise.back(); }
+
+  std::function<std::uint64_t()> realClock = RandomClock;
+  TApplication application{"Project1"};
+};
+
+TEST_F(MainWindow, IsBuiltFromItsSettings) {
+  ASSERT_NE(Form1, nullptr);
+  EXPECT_EQ(application.MainForm(), Form1);
+  EXPECT_EQ(Form1->Caption(), "Form1");
+  EXPECT_EQ(Window()->windowTitle(), "Form1");
+  // No window manager here, so no frame: the client area is the whole outer size.
+  EXPECT_EQ(Form1->Left(), 340);
+  EXPECT_EQ(Form1->Top(), 141);
+  EXPECT_EQ(Form1->Width(), 877);
+  EXPECT_EQ(Form1->Height(), 675);
+  EXPECT_EQ(Window()->geometry(), QRect(340, 141, 877, 675));
+
+  EXPECT_EQ(Form1->Color(), clBtnFace);
+  EXPECT_TRUE(Window()->autoFillBackground());
+  EXPECT_EQ(Window()->palette().color(QPalette::Window),
+            QApplication::palette().color(QPalette::Button));
+
+  const QFontInfo font(Window()->font());
+  EXPECT_EQ(font.pixelSize(), 11);
+  EXPECT_FALSE(font.bold() || font.italic() || font.underline() || font.strikeOut());
+  if (QFontDatabase::hasFamily("Tahoma")) {
+    EXPECT_EQ(font.family(), "Tahoma");
+  } else {
+    EXPECT_EQ(font.family(),
+              QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family());
+  }
+
+  EXPECT_EQ(Button()->geometry(), QRect(760, 16, 89, 25));
+  EXPECT_EQ(Form1->Button2->Caption(), "Ball dazu");
+  EXPECT_EQ(Form1->Button2->TabOrder(), 0);
+  EXPECT_EQ(Form1->Button2->Parent(), Form1);
+  EXPECT_EQ(QFontInfo(Button()->font()).pixelSize(), 11);
+}
+
+TEST_F(MainWindow, FormCreateMadeTheTableOnForm1AndStartedItsTimerBeforeTheWindowExists) {
+  EXPECT_FALSE(Window()->isVisible());
+  EXPECT_FALSE(Window()->testAttribute(Qt::WA_WState_Created));  // no native window yet
+  ASSERT_NE(Tisch, nullptr);
+  EXPECT_EQ(Tisch->bild->Owner(), Form1);
+  EXPECT_EQ(Tisch->bild->Parent(), Form1);
+  EXPECT_EQ(Surface()->geometry(), QRect(16, 16, 700, 500));
+  EXPECT_TRUE(Tisch->timer->Enabled());
+  EXPECT_TRUE(Tisch->kreise.empty());
+  EXPECT_FALSE(Tisch->bild->HasPicture());
+}
+
+TEST_F(MainWindow, OnceFramedKeepsItsOuterSizeAndNeitherTableNorButtonMovesWithTheWindow) {
+  Form1->Show();
+  QApplication::processEvents();
+  // This platform, too, draws a frame, known only once the window is shown.
+  const QSize frame = Window()->frameGeometry().size() - Window()->size();
+  ASSERT_FALSE(frame.isNull());
+  EXPECT_EQ(Window()->frameGeometry(), QRect(340, 141, 877, 675));
+  EXPECT_EQ(Window()->size(), QSize(877, 675) - frame);
+  for (const QSize size : {QSize(300, 200), QSize(1200, 900)}) {
+    Window()->resize(size);
+    QApplication::processEvents();
+    EXPECT_EQ(Window()->size(), size);  // the user's size stays
+    EXPECT_EQ(Surface()->geometry(), QRect(16, 16, 700, 500));
+    EXPECT_EQ(Button()->geometry(), QRect(760, 16, 89, 25));
+  }
+}
+
+TEST_F(MainWindow, ClickDrawsVelocityColourPositionAndRadiusInThatOrder) {
+  constexpr TColor kFarben[] = {clRed, clBlue, clGreen, clBlack};
+  for (const std::uint64_t now : {0ull, 1ull, 42ull, 1234567890123456789ull, ~0ull}) {
+    SCOPED_TRACE(now);
+    HoldClockAt(now);
+    Form1->Button2->Click();
+    // The same clock value, the same draws, taken in the order the click takes them.
+    Randomize();
+    const std::int32_t vx = Random(5) - 3;
+    const std::int32_t vy = Random(5) - 3;
+    const std::int32_t farbe = Random(4);
+    const std::int32_t x = Random(500) + 30;
+    const std::int32_t y = Random(300) + 30;
+    const std::int32_t radius = Random(20) + 20;
+    const Tkreis& k = LastBall();
+    EXPECT_EQ(k.vx, vx);
+    EXPECT_EQ(k.vy, vy);
+    EXPECT_EQ(k.farbe, kFarben[farbe]);
+    EXPECT_EQ(k.x, x);
+    EXPECT_EQ(k.y, y);
+    EXPECT_EQ(k.radius, radius);
+    // Drawn at once, before any tick.
+    EXPECT_EQ(Tisch->bild->Canvas()->Pixels(x, y), kFarben[farbe]);
+  }
+}
+
+TEST_F(MainWindow, FirstClickShowsTheWhiteSurfaceWithTheBall) {
+  HoldClockAt(7);
+  const QColor background = Window()->palette().color(QPalette::Window);
+  EXPECT_EQ(Window()->grab().toImage().pixelColor(400, 450), background);
+  Form1->Button2->Click();
+  ASSERT_TRUE(Tisch->bild->HasPicture());
+  const QImage shown = Window()->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(16 + 699, 16 + 499), QColor(Qt::white));
+  EXPECT_EQ(shown.pixelColor(16 + 700, 16 + 499), background);
+  const Tkreis& k = LastBall();
+  EXPECT_EQ(shown.pixel(16 + k.x, 16 + k.y) & 0xFFFFFF, ToPixel(k.farbe) & 0xFFFFFF);
+}
+
+TEST_F(MainWindow, ClicksThatReadTheSameClockValueGiveIdenticalBalls) {
+  HoldClockAt(987654321);
+  Form1->Button2->Click();
+  Form1->Button2->Click();
+  ASSERT_EQ(Tisch->kreise.size(), 2u);
+  const Tkreis& a = *Tisch->kreise[0];
+  const Tkreis& b = *Tisch->kreise[1];
+  EXPECT_EQ(std::vector({a.x, a.y, a.radius, a.vx, a.vy}),
+            std::vector({b.x, b.y, b.radius, b.vx, b.vy}));
+  EXPECT_EQ(a.farbe, b.farbe);
+  EXPECT_EQ(b.nr, 1);
+}
+
+TEST_F(MainWindow, ClicksCoverExactlyTheDocumentedRanges) {
+  std::set<std::int32_t> vx, vy, x, y, radius;
+  std::set<TColor> farbe;
+  for (std::uint64_t now = 0; now < 10000; ++now) {
+    HoldClockAt(now * 1000003);
+    Form1->Button2->Click();
+    const Tkreis& k = LastBall();
+    vx.insert(k.vx);
+    vy.insert(k.vy);
+    farbe.insert(k.farbe);
+    x.insert(k.x);
+    y.insert(k.y);
+    radius.insert(k.radius);
+  }
+  const auto span = [](const std::set<std::int32_t>& s) {
+    return std::vector<std::int64_t>{*s.begin(), *s.rbegin(), static_cast<std::int64_t>(s.size())};
+  };
+  EXPECT_EQ(span(vx), (std::vector<std::int64_t>{-3, 1, 5}));
+  EXPECT_EQ(span(vy), (std::vector<std::int64_t>{-3, 1, 5}));
+  EXPECT_EQ(span(x), (std::vector<std::int64_t>{30, 529, 500}));
+  EXPECT_EQ(span(y), (std::vector<std::int64_t>{30, 329, 300}));
+  EXPECT_EQ(span(radius), (std::vector<std::int64_t>{20, 39, 20}));
+  EXPECT_EQ(farbe, (std::set<TColor>{clRed, clBlue, clGreen, clBlack}));
+}
+
+// Keys as the X11 platform delivers them: a held key repeats as release and press pairs
+// that are marked as auto-repeats.
+struct KeyCase {
+  const char* name;
+  Qt::Key key;
+  int repeats;
+  bool released;
+  std::size_t clicks;
+};
+
+TEST_F(MainWindow, ButtonHasTheFocusAndEnterAndSpaceClickIt) {
+  const KeyCase cases[] = {
+      {"Enter", Qt::Key_Return, 0, true, 1},
+      {"Enter held: one click per repeat", Qt::Key_Return, 3, true, 4},
+      {"keypad Enter", Qt::Key_Enter, 0, true, 1},
+      {"Space", Qt::Key_Space, 0, true, 1},
+      {"Space held: one click, on release", Qt::Key_Space, 3, true, 1},
+      {"Space still down", Qt::Key_Space, 3, false, 0},
+  };
+  Form1->Show();
+  ASSERT_EQ(Window()->focusWidget(), Button());
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = Tisch->kreise.size();
+    const auto send = [&](QEvent::Type type, bool repeat) {
+      QKeyEvent event(type, c.key, Qt::NoModifier, QString(), repeat);
+      QApplication::sendEvent(Window()->focusWidget(), &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < c.repeats; ++i) {
+      send(QEvent::KeyRelease, true);
+      send(QEvent::KeyPress, true);
+    }
+    if (c.released) send(QEvent::KeyRelease, false);
+    EXPECT_EQ(Tisch->kreise.size() - before, c.clicks);
+    if (!c.released) send(QEvent::KeyRelease, false);
+  }
+}
+
+// A form that records what OnCreate sees.
+class Recorder;
+Recorder* recorder = nullptr;
+
+class Recorder : public TForm {
+ public:
+  explicit Recorder(TComponent* owner) : TForm(owner) {
+    SetCaption("recorder");
+    OnCreate = [this](TObject* sender) {
+      sawSender = sender == this;
+      sawReference = recorder == this;
+      sawSettings = Caption() == "recorder";
+      sawWindow = Widget()->isVisible() || Widget()->testAttribute(Qt::WA_WState_Created);
+    };
+  }
+  bool sawSender = false;
+  bool sawReference = false;
+  bool sawSettings = false;
+  bool sawWindow = true;
+};
+
+TEST(Application, CreateFormSetsTheReferenceBeforeOnCreateAndTheFirstFormIsTheMainForm) {
+  TApplication application("test");
+  application.CreateForm(recorder);
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_TRUE(recorder->sawSender);
+  EXPECT_TRUE(recorder->sawReference);
+  EXPECT_TRUE(recorder->sawSettings);
+  EXPECT_FALSE(recorder->sawWindow);
+  Recorder* const first = recorder;
+  application.CreateForm(recorder);
+  EXPECT_EQ(application.MainForm(), first);
+}
+
+TEST(Application, RunShowsTheMainWindowUntilItIsClosedAndTheTableEndsWithIt) {
+  bool shownWithFocus = false;
+  {
+    TApplication application("Project1");
+    application.CreateForm(Form1);
+    QTimer::singleShot(0, [&] {
+      shownWithFocus =
+          Form1->Visible() && Form1->Widget()->focusWidget() == Form1->Button2->Widget();
+      Form1->Button2->Click();
+      Form1->Widget()->close();  // as the window manager's close does
+    });
+    application.Run();
+    EXPECT_FALSE(Form1->Visible());
+    EXPECT_EQ(Tisch->kreise.size(), 1u);
+  }
+  EXPECT_TRUE(shownWithFocus);
+  EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(Tisch, nullptr);
+  QApplication::processEvents();  // nothing is left to tick
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "desktop/button.h"
+#include "desktop/form.h"
+#include "simulation/klassen.h"
+
+// The main window: the table on the left, one button at the top right that adds a ball.
+class TForm1 : public TForm {
+ public:
+  explicit TForm1(TComponent* owner);
+  ~TForm1() override;
+
+  TButton* Button2 = nullptr;  // "Ball dazu"
+
+  // Makes the table on this window and starts its timer.
+  void FormCreate(TObject* Sender);
+  // Adds one ball of random position, radius, colour and velocity.
+  void Button2Click(TObject* Sender);
+};
+
+extern TForm1* Form1;  // the main window
+extern tTisch* Tisch;  // the table, from FormCreate on
