@@ -69,7 +69,33 @@ void ReferenceTable::Disc(const ReferenceBall& ball, TColor colour) {
   const std::int64_t t = std::int64_t{ball.y} - ball.radius, b = std::int64_t{ball.y} + ball.radius;
   const std::int64_t x0 = std::max<std::int64_t>(l, 0), x1 = std::min<std::int64_t>(r, width_);
   const std::int64_t y0 = std::max<std::int64_t>(t, 0), y1 = std::min<std::int64_t>(b, height_);
-  for (std::int64_t py = y0; py < y1; ++py)
-    for (std::int64_t px = x0; px < x1; ++px)
-      if (InsideEllipse(l, t, r, b, px, py)) pixels_[py * width_ + px] = colour;
+  if (x0 >= x1) return;
+  // A disc is convex, so each row of it is one run of pixels that, if it reaches the bitmap at
+  // all, holds the bitmap column nearest the centre; bisecting with the same pixel test finds
+  // the run's ends without testing every pixel of a disc far larger than the bitmap.
+  const auto inside = [&](std::int64_t px, std::int64_t py) {
+    return InsideEllipse(l, t, r, b, px, py);
+  };
+  const std::int64_t middle = std::clamp<std::int64_t>(ball.x, x0, x1 - 1);
+  for (std::int64_t py = y0; py < y1; ++py) {
+    if (!inside(middle, py)) continue;
+    std::int64_t first = x0, last = middle;
+    while (first < last) {
+      const std::int64_t mid = first + (last - first) / 2;
+      if (inside(mid, py))
+        last = mid;
+      else
+        first = mid + 1;
+    }
+    std::int64_t end = middle, limit = x1 - 1;
+    while (end < limit) {
+      const std::int64_t mid = end + (limit - end + 1) / 2;
+      if (inside(mid, py))
+        end = mid;
+      else
+        limit = mid - 1;
+    }
+    std::fill(pixels_.begin() + py * width_ + first, pixels_.begin() + py * width_ + end + 1,
+              colour);
+  }
 }

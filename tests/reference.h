@@ -28,6 +28,8 @@ class ReferenceTable {
   // The colour at (x, y); white before the first ball.
   TColor Pixel(int x, int y) const;
   bool HasBitmap() const { return hasBitmap_; }
+  // Every pixel, row after row, each a TColor.
+  const TColor* Bits() const { return pixels_.data(); }
 
   std::vector<ReferenceBall> balls;
 

@@ -1,0 +1,133 @@
+// A long run of the real table with its bitmap: a hundred balls made as the button makes
+// them, a million ticks (BALLS_SOAK_TICKS sets fewer for the quick test run). Nothing may
+// change a velocity but exchanges and reflections, no ball may be lost or renumbered, and a
+// tick must still allocate nothing at the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "desktop/image.h"
+#include "fixture.h"
+#include "simulation/klassen.h"
+
+namespace {
+// Every allocation through operator new is counted while counting is set.
+bool counting = false;
+long allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+constexpr int kBalls = 100;
+constexpr long kTicks = 1'000'000;
+constexpr long kTicksBetweenChecks = 1000;
+constexpr unsigned kSeed = 20240501;
+constexpr TColor kColours[] = {clRed, clBlue, clGreen, clBlack};
+
+long Ticks() {
+  const char* set = std::getenv("BALLS_SOAK_TICKS");
+  return set != nullptr ? std::stol(set) : kTicks;
+}
+
+using Speeds = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// The sorted (|vx|, |vy|) of every ball: an exchange swaps whole velocities and a reflection
+// negates one component, so neither changes it.
+Speeds SpeedsOf(const tTisch& tisch) {
+  Speeds speeds;
+  for (const Tkreis* k : tisch.kreise)
+    speeds.emplace_back(std::abs(k->vx), std::abs(k->vy));
+  std::sort(speeds.begin(), speeds.end());
+  return speeds;
+}
+
+bool InDisc(const Tkreis& k, int px, int py) {
+  const long dx = 2L * (px - k.x) + 1, dy = 2L * (py - k.y) + 1;
+  return dx * dx + dy * dy <= 4L * k.radius * k.radius;
+}
+
+TEST(Soak, MillionTicksKeepEveryBallItsNumberAndEverySpeedPair) {
+  TestWindow window;
+  tTisch tisch(16, 16, 700, 500, &window);
+  std::mt19937 random(kSeed);
+  const auto R = [&](int n) { return std::uniform_int_distribution<>(0, n - 1)(random); };
+  for (int i = 0; i < kBalls; ++i) {
+    // The button's draws, in its order.
+    const std::int32_t vx = R(5) - 3, vy = R(5) - 3;
+    const TColor farbe = kColours[R(4)];
+    const std::int32_t x = R(500) + 30, y = R(300) + 30, radius = R(20) + 20;
+    tisch.NeuerKreis(x, y, radius, vx, vy, farbe);
+  }
+  std::vector<Tkreis> start;
+  for (const Tkreis* k : tisch.kreise)
+    start.push_back(*k);
+  const Speeds speeds = SpeedsOf(tisch);
+
+  const long ticks = Ticks();
+  for (long tick = 1; tick <= ticks; ++tick) {
+    tisch.Schritt();
+    if (tick % kTicksBetweenChecks == 0 || tick == ticks) {
+      ASSERT_EQ(SpeedsOf(tisch), speeds) << "after tick " << tick;
+    }
+  }
+
+  ASSERT_EQ(tisch.kreise.size(), static_cast<std::size_t>(kBalls));
+  TCanvas* canvas = tisch.bild->Canvas();
+  for (int i = 0; i < kBalls; ++i) {
+    const Tkreis& k = *tisch.kreise[i];
+    EXPECT_EQ(k.nr, i);
+    EXPECT_EQ(k.radius, start[i].radius);
+    EXPECT_EQ(k.farbe, start[i].farbe);
+    EXPECT_EQ(k.canvas, canvas);
+  }
+
+  // Every ball is erased where it was last drawn before it moves, so anything not white is
+  // part of a ball of that colour where it stands now.
+  for (int py = 0; py < canvas->Height(); ++py)
+    for (int px = 0; px < canvas->Width(); ++px) {
+      const TColor c = canvas->Pixels(px, py);
+      if (c == clWhite) continue;
+      const bool owned = std::any_of(tisch.kreise.begin(), tisch.kreise.end(), [&](Tkreis* k) {
+        return k->farbe == c && InDisc(*k, px, py);
+      });
+      ASSERT_TRUE(owned) << "a trace at " << px << "," << py;
+    }
+
+  allocations = 0;
+  counting = true;
+  tisch.Schritt();
+  counting = false;
+  EXPECT_EQ(allocations, 0);
+  std::printf("soaked %ld ticks with %d balls\n", ticks, kBalls);
+}
+
+}  // namespace
