@@ -93,31 +93,62 @@ Span Intersect(Span a, Span b) { return {std::max(a.first, b.first), std::min(a.
 void TCanvas::Ellipse(std::int64_t left, std::int64_t top, std::int64_t right,
                       std::int64_t bottom) {
   if (right > left && bottom > top && width_ > 0) {
-    const EllipseRows ellipse(left, top, right, bottom);
-    const std::uint32_t pen = ToPixel(Pen.Color);
-    const std::uint32_t brush = ToPixel(Brush.Color);
-    const Span visible{0, width_ - 1};
-    const auto fill = [&](std::uint32_t* row, Span span, std::uint32_t pixel) {
-      span = Intersect(span, visible);
-      if (span.first <= span.last) std::fill(row + span.first, row + span.last + 1, pixel);
-    };
-    const Int128 firstRow = std::max<Int128>(top, 0);
-    const Int128 lastRow = std::min<Int128>(bottom, height_) - 1;
-    for (Int128 py = firstRow; py <= lastRow; ++py) {
-      std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(py) * width_;
-      const Span span = ellipse.Row(py);
-      fill(row, span, pen);
-      if (pen != brush) {
-        const Span inner{span.first + 1, span.last - 1};
-        fill(row, Intersect(Intersect(inner, ellipse.Row(py - 1)), ellipse.Row(py + 1)), brush);
+    const Int128 side = Int128{right} - left;
+    const bool disc = ToPixel(Pen.Color) == ToPixel(Brush.Color) && side == Int128{bottom} - top &&
+                      side % 2 == 0 && side <= 2 * DiscBatch::kMaxRadius;
+    if (!disc) {
+      Flush();
+      DrawNow(left, top, right, bottom);
+    } else if (right > 0 && left < width_ && bottom > 0 && top < height_) {
+      // Within reach of the bitmap, so the centre fits 32 bits.
+      const auto radius = static_cast<std::int32_t>(side / 2);
+      const QueuedDisc queued{static_cast<std::int32_t>(left + radius),
+                              static_cast<std::int32_t>(top + radius), radius,
+                              ToPixel(Brush.Color)};
+      if (!queue_.HasRoom()) Flush();
+      if (queue_.HasRoom()) {
+        queue_.Push(queued);
+      } else {
+        DrawNow(left, top, right, bottom);
       }
     }
   }
   if (OnChange) OnChange();
 }
 
+void TCanvas::DrawNow(std::int64_t left, std::int64_t top, std::int64_t right,
+                      std::int64_t bottom) {
+  const EllipseRows ellipse(left, top, right, bottom);
+  const std::uint32_t pen = ToPixel(Pen.Color);
+  const std::uint32_t brush = ToPixel(Brush.Color);
+  const Span visible{0, width_ - 1};
+  const auto fill = [&](std::uint32_t* row, Span span, std::uint32_t pixel) {
+    span = Intersect(span, visible);
+    if (span.first <= span.last) std::fill(row + span.first, row + span.last + 1, pixel);
+  };
+  const Int128 firstRow = std::max<Int128>(top, 0);
+  const Int128 lastRow = std::min<Int128>(bottom, height_) - 1;
+  for (Int128 py = firstRow; py <= lastRow; ++py) {
+    std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(py) * width_;
+    const Span span = ellipse.Row(py);
+    fill(row, span, pen);
+    if (pen != brush) {
+      const Span inner{span.first + 1, span.last - 1};
+      fill(row, Intersect(Intersect(inner, ellipse.Row(py - 1)), ellipse.Row(py + 1)), brush);
+    }
+  }
+}
+
+void TCanvas::Flush() const { queue_.DrawInto(pixels_.data()); }
+
+const std::uint32_t* TCanvas::Bits() const {
+  Flush();
+  return pixels_.data();
+}
+
 TColor TCanvas::Pixels(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0xFFFFFFFF;
+  Flush();
   const std::uint32_t p = pixels_[static_cast<std::size_t>(y) * width_ + x];
   return (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
 }
@@ -127,4 +158,5 @@ void TCanvas::SetSize(int width, int height) {
   height_ = std::max(height, 0);
   if (width_ == 0 || height_ == 0) width_ = height_ = 0;
   pixels_.assign(static_cast<std::size_t>(width_) * height_, ToPixel(clWhite));
+  queue_.SetSize(width_, height_);
 }

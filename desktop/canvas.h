@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "disc_batch.h"
 #include "object.h"
 
 // A colour as 0x00BBGGRR: red in the lowest byte.
@@ -42,7 +43,8 @@ class TCanvas : public TObject {
   // outlines it with Pen.Color, never antialiased: pixel (px, py) belongs to the ellipse
   // when its centre (px + 1/2, py + 1/2) lies inside or on it, and the outline is the
   // shape's pixels that have a 4-neighbour outside the shape. A rectangle without area
-  // draws nothing.
+  // draws nothing. Discs in one colour wait in a queue and reach the bitmap together when
+  // it is next read; every reader below sees them drawn.
   void Ellipse(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
 
   int Width() const { return width_; }
@@ -50,15 +52,24 @@ class TCanvas : public TObject {
   // The colour at (x, y); 0xFFFFFFFF off the bitmap.
   TColor Pixels(int x, int y) const;
   // Width() * Height() pixels, row after row, each 0xFFRRGGBB.
-  const std::uint32_t* Bits() const { return pixels_.data(); }
+  const std::uint32_t* Bits() const;
 
   // Gives the canvas a bitmap of the given size, all white; 0 x 0 takes it away.
   void SetSize(int width, int height);
+  // Room for this many queued discs; past it, drawing empties the queue early. Allocates,
+  // so callers make room where they may allocate (when a ball is added), not while drawing.
+  void Reserve(std::size_t discs) { queue_.Reserve(discs); }
 
  private:
+  // Draws the queued discs into the bitmap.
+  void Flush() const;
+  void DrawNow(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  // Reading the bitmap draws what is queued, so both change under const readers.
+  mutable std::vector<std::uint32_t> pixels_;
+  mutable DiscBatch queue_;
 };
 
 // 0x00BBGGRR to the bitmap's 0xFFRRGGBB.

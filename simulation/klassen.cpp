@@ -22,6 +22,16 @@ std::int32_t WrappingNegate(std::int32_t a) {
   return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a));
 }
 
+void Exchange(Tkreis& k, Tkreis& o) {
+  std::swap(o.vx, k.vx);
+  std::swap(o.vy, k.vy);
+}
+
+// Discs a canvas can hold back per ball before it must draw them: a tick's erase and draw.
+constexpr std::size_t kQueuedDiscsPerBall = 2;
+// Room beyond that for discs drawn between ticks.
+constexpr std::size_t kSpareQueuedDiscs = 64;
+
 }  // namespace
 
 Tkreis::Tkreis(std::int32_t x, std::int32_t y, std::int32_t radius, TColor farbe,
@@ -69,19 +79,25 @@ void tTisch::NeuerKreis(std::int32_t x, std::int32_t y, std::int32_t radius, std
   k.nr = static_cast<std::int32_t>(n);
   k.SetzeGeschwindigkeit(vx, vy);
   k.Zeichnen();
+  // Room for the next tick, which allocates nothing.
+  grid_.Reserve(kreise.size(), bild->Width(), bild->Height());
+  k.canvas->Reserve(kQueuedDiscsPerBall * kreise.size() + kSpareQueuedDiscs);
 }
 
 void tTisch::Schritt() {
   const std::size_t m = kreise.size();
+  // The grid starts from the balls' fields as they stand: other code may have written them.
+  grid_.Build(kreise);
   for (std::size_t i = 0; i < m; ++i) {
     Tkreis& k = *kreise[i];
     // Erase: a disc in the surface colour over the ball.
     const TColor farbe = k.farbe;
     k.farbe = clWhite;
     k.Zeichnen();
-    // Move by one tick's velocity.
+    // Move by one tick's velocity; the grid follows.
     k.x = WrappingAdd(k.x, k.vx);
     k.y = WrappingAdd(k.y, k.vy);
+    grid_.Moved(i);
     // Draw at the new place.
     k.farbe = farbe;
     k.Zeichnen();
@@ -90,6 +106,7 @@ void tTisch::Schritt() {
     // Contacts: balls before k stand at their new places, balls after it at their old ones.
     Stoss(k);
   }
+  grid_.Release();
 }
 
 std::int32_t tTisch::Wandtest(const Tkreis& k) const {
@@ -128,12 +145,29 @@ double tTisch::Abstand(const Tkreis& a, const Tkreis& b) {
 
 void tTisch::Stoss(Tkreis& k) {
   const std::size_t m = kreise.size();
-  const double contact = 2.0 * k.radius;
-  for (std::size_t j = 0; j < m; ++j) {
-    Tkreis& o = *kreise[j];
-    if (Abstand(k, o) <= contact && o.nr != k.nr) {
-      std::swap(o.vx, k.vx);
-      std::swap(o.vy, k.vy);
+  const std::int64_t reach = 2 * std::int64_t{k.radius};
+  std::size_t j = 0;
+  if (grid_.Live() && reach <= ContactGrid::kMaxReach) {
+    // No ball lies at a negative distance.
+    if (reach >= 0) {
+      // Exchanging in list order hands each contact the velocity k held just before and
+      // leaves k with its last contact's; k is none of them, so it can wait in registers.
+      std::int32_t vx = k.vx;
+      std::int32_t vy = k.vy;
+      grid_.ForEachContact(k.nr, k.x, k.y, static_cast<std::int32_t>(reach), [&](std::size_t j) {
+        Tkreis& o = *kreise[j];
+        std::swap(o.vx, vx);
+        std::swap(o.vy, vy);
+      });
+      k.vx = vx;
+      k.vy = vy;
     }
+    // Balls added during this tick are not in the grid; they follow the indexed ones.
+    j = grid_.Size();
+  }
+  const double contact = 2.0 * k.radius;
+  for (; j < m; ++j) {
+    Tkreis& o = *kreise[j];
+    if (Abstand(k, o) <= contact && o.nr != k.nr) Exchange(k, o);
   }
 }

@@ -7,6 +7,7 @@
 
 #include "desktop/canvas.h"
 #include "desktop/object.h"
+#include "simulation/contact_grid.h"
 
 class TImage;
 class TTimer;
@@ -63,7 +64,8 @@ class tTisch : public TObject {
   static void Abprallen(Tkreis& k, std::int32_t code);
   // Distance between the centres, in pixels.
   static double Abstand(const Tkreis& a, const Tkreis& b);
-  // Exchanges velocities with every ball within twice k's radius, in list order.
+  // Exchanges velocities with every ball within twice k's radius, in list order. During a
+  // tick it asks the contact grid; otherwise it looks at every ball.
   void Stoss(Tkreis& k);
 
   TImage* bild = nullptr;  // owned by the window
@@ -72,4 +74,5 @@ class tTisch : public TObject {
 
  private:
   std::deque<Tkreis> balls_;  // storage behind kreise; addresses stay put as it grows
+  ContactGrid grid_;          // where the balls stand, while a tick runs
 };

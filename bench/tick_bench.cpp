@@ -1,0 +1,244 @@
+// The fast tick against the literal port, on scenes made as the button makes balls. Prints
+// Google Benchmark's own report, then a table of medians with the ratio literal / fast.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "desktop/image.h"
+#include "desktop/wincontrol.h"
+#include "literal.h"
+#include "simulation/klassen.h"
+
+namespace {
+
+constexpr int kWidth = 700;  // the main window's table, pixels
+constexpr int kHeight = 500;
+constexpr int kWarmUpTicks = 300;
+constexpr int kBallCounts[] = {100, 1000, 10000, 20000};
+constexpr int kRepetitions = 5;
+constexpr double kMinSeconds = 0.2;  // per repetition, for the fast rows
+constexpr TColor kButtonColours[] = {clRed, clBlue, clGreen, clBlack};
+
+class BareWindow : public TWinControl {
+ public:
+  BareWindow() : TWinControl(nullptr, new QWidget) {}
+};
+
+struct Ball {
+  std::int32_t x = 0, y = 0, radius = 0, vx = 0, vy = 0;
+  TColor farbe = clBlack;
+};
+
+// m balls, each from the button's six draws, from one seeded generator.
+std::vector<Ball> ButtonBalls(int m) {
+  std::mt19937 random(2024);
+  const auto R = [&](int n) { return std::uniform_int_distribution<>(0, n - 1)(random); };
+  std::vector<Ball> balls;
+  for (int i = 0; i < m; ++i) {
+    Ball b;
+    b.vx = R(5) - 3;
+    b.vy = R(5) - 3;
+    b.farbe = kButtonColours[R(4)];
+    b.x = R(500) + 30;
+    b.y = R(300) + 30;
+    b.radius = R(20) + 20;
+    balls.push_back(b);
+  }
+  return balls;
+}
+
+// The real table, filled with `balls`.
+struct Fast {
+  explicit Fast(const std::vector<Ball>& balls) {
+    for (const Ball& b : balls) tisch.NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
+  }
+  std::vector<Ball> Balls() const {
+    std::vector<Ball> balls;
+    for (const Tkreis* k : tisch.kreise) balls.push_back({k->x, k->y, k->radius, k->vx, k->vy, k->farbe});
+    return balls;
+  }
+  BareWindow window;
+  tTisch tisch{16, 16, kWidth, kHeight, &window};
+};
+
+// The scene of m button balls after kWarmUpTicks fast ticks, made once.
+const std::vector<Ball>& Scene(int m) {
+  static std::map<int, std::vector<Ball>> scenes;
+  auto found = scenes.find(m);
+  if (found == scenes.end()) {
+    Fast fast(ButtonBalls(m));
+    for (int tick = 0; tick < kWarmUpTicks; ++tick) fast.tisch.Schritt();
+    found = scenes.emplace(m, fast.Balls()).first;
+  }
+  return found->second;
+}
+
+// The discs of one tick of the scene, in drawing order: each ball erased at its old place,
+// then drawn at its new one.
+std::vector<Ball> TickDiscs(int m) {
+  Fast fast(Scene(m));
+  const std::vector<Ball> before = fast.Balls();
+  fast.tisch.Schritt();
+  const std::vector<Ball> after = fast.Balls();
+  std::vector<Ball> discs;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    discs.push_back(before[i]);
+    discs.back().farbe = clWhite;
+    discs.push_back(after[i]);
+  }
+  return discs;
+}
+
+void FullFast(benchmark::State& state, int m) {
+  Fast fast(Scene(m));
+  const TCanvas& canvas = *fast.tisch.bild->Canvas();
+  for (auto _ : state) {
+    fast.tisch.Schritt();
+    benchmark::DoNotOptimize(canvas.Bits());  // the bitmap as a paint would read it
+  }
+}
+
+void SimulationFast(benchmark::State& state, int m) {
+  Fast fast(Scene(m));
+  fast.tisch.bild->ClearPicture();  // the canvas draws into nothing
+  for (auto _ : state) fast.tisch.Schritt();
+}
+
+void DrawingFast(benchmark::State& state, int m) {
+  const std::vector<Ball> discs = TickDiscs(m);
+  Fast fast(Scene(m));
+  TCanvas& canvas = *fast.tisch.bild->Canvas();
+  for (auto _ : state) {
+    for (const Ball& d : discs) {
+      canvas.Pen.Color = d.farbe;
+      canvas.Brush.Color = d.farbe;
+      canvas.Ellipse(std::int64_t{d.x} - d.radius, std::int64_t{d.y} - d.radius,
+                     std::int64_t{d.x} + d.radius, std::int64_t{d.y} + d.radius);
+    }
+    benchmark::DoNotOptimize(canvas.Bits());
+  }
+}
+
+std::unique_ptr<LiteralTisch> Literal(int m) {
+  auto literal = std::make_unique<LiteralTisch>(kWidth, kHeight);
+  for (const Ball& b : Scene(m)) literal->NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
+  return literal;
+}
+
+void FullLiteral(benchmark::State& state, int m) {
+  const auto literal = Literal(m);
+  for (auto _ : state) literal->Schritt();
+}
+
+void SimulationLiteral(benchmark::State& state, int m) {
+  const auto literal = Literal(m);
+  for (auto _ : state) literal->Schritt(false);
+}
+
+void DrawingLiteral(benchmark::State& state, int m) {
+  const std::vector<Ball> discs = TickDiscs(m);
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  LiteralKreis k;
+  k.canvas = &painter;
+  for (auto _ : state) {
+    for (const Ball& d : discs) {
+      k.x = d.x;
+      k.y = d.y;
+      k.radius = d.radius;
+      k.farbe = d.farbe;
+      k.Zeichnen();
+    }
+  }
+}
+
+// Keeps the median of every benchmark, in microseconds.
+class Medians : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> medians;
+};
+
+// Heap bytes that a table holds per ball, with m balls, beyond an empty table's.
+double HeapPerBall(int m) {
+  const auto heap = [] { return static_cast<double>(mallinfo2().uordblks); };
+  const std::vector<Ball> balls = ButtonBalls(m);
+  const auto empty = std::make_unique<Fast>(std::vector<Ball>(1, balls[0]));
+  const double base = heap();
+  const auto full = std::make_unique<Fast>(balls);
+  full->tisch.Schritt();
+  return (heap() - base) / m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const struct {
+    const char* what;
+    void (*fast)(benchmark::State&, int);
+    void (*literal)(benchmark::State&, int);
+  } rows[] = {{"full tick", FullFast, FullLiteral},
+              {"simulation", SimulationFast, SimulationLiteral},
+              {"drawing", DrawingFast, DrawingLiteral}};
+  for (const int m : kBallCounts)
+    for (const auto& row : rows) {
+      const std::string name = std::string(row.what) + "/" + std::to_string(m);
+      benchmark::RegisterBenchmark(("fast " + name).c_str(), row.fast, m)
+          ->Unit(benchmark::kMicrosecond)
+          ->MinTime(kMinSeconds)
+          ->Repetitions(kRepetitions)
+          ->ReportAggregatesOnly();
+      auto* literal = benchmark::RegisterBenchmark(("literal " + name).c_str(), row.literal, m)
+                          ->Unit(benchmark::kMicrosecond)
+                          ->Repetitions(kRepetitions)
+                          ->ReportAggregatesOnly();
+      // A literal tick of many balls takes up to a second; a few suffice.
+      if (m >= 10000) {
+        literal->Iterations(1);
+      } else {
+        literal->MinTime(kMinSeconds);
+      }
+    }
+  benchmark::Initialize(&argc, argv);
+  Medians reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  const std::map<std::string, double> targets = {
+      {"full tick/100", 10}, {"full tick/1000", 15}, {"full tick/10000", 20},
+      {"simulation/10000", 15}};
+  std::printf("\nMedians of %d repetitions, scenes of button balls after %d ticks:\n\n",
+              kRepetitions, kWarmUpTicks);
+  std::printf("| balls | what | literal (ms) | fast (ms) | literal / fast | target |\n");
+  std::printf("|---:|---|---:|---:|---:|---:|\n");
+  for (const int m : kBallCounts)
+    for (const auto& row : rows) {
+      const std::string name = std::string(row.what) + "/" + std::to_string(m);
+      const auto fast = reporter.medians.find("fast " + name);
+      const auto literal = reporter.medians.find("literal " + name);
+      if (fast == reporter.medians.end() || literal == reporter.medians.end()) continue;
+      const auto target = targets.find(name);
+      const std::string goal =
+          target == targets.end() ? "" : ">= " + std::to_string(static_cast<int>(target->second));
+      std::printf("| %d | %s | %.3f | %.3f | %.1f | %s |\n", m, row.what, literal->second / 1000,
+                  fast->second / 1000, literal->second / fast->second, goal.c_str());
+    }
+  std::printf("\nHeap per ball, 20000 balls: %.0f bytes\n", HeapPerBall(20000));
+  return 0;
+}

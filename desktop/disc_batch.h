@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Discs waiting to reach a bitmap, and the pass that draws them there. The pass goes back
+// to front and keeps a mask of the pixels already final, so every pixel is written at most
+// once however many discs cover it, and the result equals drawing the discs forward, in
+// order. Bitmap pixels, origin top left, y downward.
+struct QueuedDisc {
+  std::int32_t x = 0;  // centre: the disc covers columns x - radius ... x + radius - 1
+  std::int32_t y = 0;  // and rows y - radius ... y + radius - 1
+  std::int32_t radius = 1;         // 1 ... DiscBatch::kMaxRadius
+  std::uint32_t pixel = 0;         // 0xFFRRGGBB
+};
+
+class DiscBatch {
+ public:
+  // Discs up to this radius are drawn from a table of row widths; larger ones are not
+  // queued.
+  static constexpr std::int32_t kMaxRadius = 255;
+
+  // A bitmap of width x height pixels; drops whatever is queued.
+  void SetSize(int width, int height);
+  // Room for `discs` queued discs. Allocates; Push never does.
+  void Reserve(std::size_t discs);
+
+  bool Empty() const { return discs_.empty(); }
+  bool HasRoom() const { return discs_.size() < discs_.capacity(); }
+  // Requires HasRoom(), and a disc that overlaps the bitmap.
+  void Push(const QueuedDisc& disc) { discs_.push_back(disc); }
+
+  // Draws every queued disc into `pixels` (width x height, row after row) and empties the
+  // queue.
+  void DrawInto(std::uint32_t* pixels);
+
+ private:
+  // The mask in tiles of one mask word by kBandRows rows, for skipping in bulk the parts of
+  // a disc already final.
+  static constexpr int kBandShift = 3;
+  static constexpr int kBandRows = 1 << kBandShift;
+
+  // Paints the pixels of [first, end) of row py that no later disc has painted.
+  void PaintRow(std::uint32_t* pixels, int py, int first, int end, std::uint32_t pixel);
+  // Whether every pixel of mask words firstWord ... lastWord in rows of band is final.
+  bool TilesFinal(int band, int firstWord, int lastWord) const;
+  // Forgets which pixels of rows top ... bottom are final.
+  void ClearMask(int top, int bottom);
+
+  int width_ = 0;
+  int height_ = 0;
+  int words_ = 0;                         // mask words per row
+  std::uint64_t lastWordFull_ = 0;        // the bits of a row's last word inside the bitmap
+  int finalRows_ = 0;                     // rows every pixel of which is final
+  std::vector<QueuedDisc> discs_;         // in drawing order
+  std::vector<std::uint64_t> final_;      // per row, one bit per pixel already final
+  std::vector<std::int32_t> finalWords_;  // per row, words all final
+  std::vector<std::uint8_t> finalTile_;   // per tile, rows whose word is all final
+};

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Tkreis;
+
+// Where the balls stand during one tick, so that a contact pass looks only at the balls
+// near the one it tests. A uniform grid of square cells covers the table and a margin
+// around it; balls outside it are kept in a list of their own that every pass looks
+// through. Balls are known by their index in the table's list. Surface pixels, origin at
+// the surface's top left, y downward.
+//
+// Contact is decided by the integer test dx^2 + dy^2 <= reach^2, which gives the same
+// answer as sqrt(dx^2 + dy^2) <= reach in double precision for 0 <= reach <= 2^25: below
+// reach^2 + 1 both hold, and sqrt(reach^2 + 1) exceeds reach by more than 1 / (2 reach + 1),
+// more than half a unit in the last place of reach, so it does not round back to reach.
+class ContactGrid {
+ public:
+  static constexpr std::int32_t kCellSize = 32;  // pixels
+  static constexpr std::int32_t kMargin = 128;   // pixels beyond each edge of the table
+  static constexpr std::int32_t kMaxExtent = 8192;  // pixels across, at most, with margins
+  // Reach (pixels) up to which the grid answers; the integer test is exact far beyond it.
+  static constexpr std::int32_t kMaxReach = 1024;
+
+  // Room for `balls` balls on a table of width x height pixels. Allocates: called when a
+  // ball is added, never during a tick.
+  void Reserve(std::size_t balls, int width, int height);
+
+  // Indexes every ball of `kreise` at its place. Fails, leaving the grid out of use, unless
+  // each ball's nr is its index (the table's own numbering, on which the contact rule's
+  // test of nr then reduces to comparing indices) and there is room for all of them.
+  bool Build(const std::vector<Tkreis*>& kreise);
+  // Puts the grid out of use until the next Build.
+  void Release() { live_ = false; }
+  bool Live() const { return live_; }
+  // How many balls Build indexed.
+  std::size_t Size() const { return balls_; }
+
+  // Ball i has moved: its place in the grid follows its fields.
+  void Moved(std::size_t i);
+
+  // Calls visit(j), in ascending j, for every indexed ball j other than `self` whose centre
+  // lies within `reach` (0 ... kMaxReach) of (x, y).
+  template <class Visit>
+  void ForEachContact(std::int64_t self, std::int32_t x, std::int32_t y, std::int32_t reach,
+                      Visit visit);
+
+ private:
+  // A ball outside the grid's area.
+  struct FarBall {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t ball = 0;
+  };
+  static constexpr std::int32_t kFar = -1;  // cell of a ball outside the grid's area
+  static constexpr int kCellShift = std::countr_zero(static_cast<unsigned>(kCellSize));
+  static constexpr int kWordBits = 64;
+  // Place of an empty slot, relative to the origin: beyond the reach of any place a pass
+  // looks from, yet near enough that every difference fits 16 bits.
+  static constexpr std::int32_t kNowhere = 2 * kMaxExtent;
+  // Slots read past the end of the last cell, four at a time.
+  static constexpr std::size_t kSlotPadding = 4;
+
+  std::int32_t CellOf(std::int32_t x, std::int32_t y) const;
+  // Lays out every cell afresh, with room to spare, from the balls' fields.
+  void Layout();
+  void Place(std::size_t i, std::int32_t cell, std::int32_t x, std::int32_t y);
+  void Remove(std::size_t i);
+  // Appends to hits_ the ball of every slot in [first, end) within reach of (x, y), both
+  // relative to the origin; returns the new count.
+  std::size_t CollectSlots(std::int32_t first, std::int32_t end, std::int32_t x, std::int32_t y,
+                           std::int32_t reach, std::size_t count);
+  // Sets the bit of every contact in marks_; returns how many, and the first word set.
+  std::size_t Mark(std::int64_t self, std::int32_t x, std::int32_t y, std::int32_t reach,
+                   std::size_t& firstWord);
+
+  const std::vector<Tkreis*>* kreise_ = nullptr;
+  bool live_ = false;
+  std::size_t balls_ = 0;
+  std::size_t room_ = 0;  // balls there is room for
+  std::int32_t originX_ = -kMargin;  // surface pixel at the grid's top left
+  std::int32_t originY_ = -kMargin;
+  std::int32_t columns_ = 0;
+  std::int32_t rows_ = 0;
+  // Per cell, its first slot (one more entry ends the last cell) and the slots in use. The
+  // cells of a row follow each other; slots not in use hold kNowhere.
+  std::vector<std::int32_t> start_;
+  std::vector<std::int32_t> count_;
+  // Per slot, a ball's place relative to the origin as two 16-bit halves, x in the low
+  // one, and its index.
+  std::vector<std::uint32_t> slotXY_;
+  std::vector<std::int32_t> slotBall_;
+  std::vector<std::int32_t> hits_;  // the contacts of one pass, in no order
+  std::vector<FarBall> far_;
+  std::size_t farCount_ = 0;
+  std::vector<std::int32_t> cell_;  // per ball, its cell or kFar
+  std::vector<std::int32_t> slot_;  // per ball, its index in the slots or in far_
+  std::vector<std::uint64_t> marks_;  // per ball, one bit; all clear between passes
+};
+
+template <class Visit>
+void ContactGrid::ForEachContact(std::int64_t self, std::int32_t x, std::int32_t y,
+                                 std::int32_t reach, Visit visit) {
+  std::size_t w = 0;
+  const std::size_t contacts = Mark(self, x, y, reach, w);
+  // The marks, read in order, give the contacts in list order; reading clears them. One
+  // turn per contact keeps the loop's branches predictable.
+  std::uint64_t bits = 0;
+  for (std::size_t c = 0; c < contacts; ++c) {
+    while (bits == 0) {
+      bits = marks_[w];
+      marks_[w++] = 0;
+    }
+    visit((w - 1) * kWordBits + static_cast<std::size_t>(std::countr_zero(bits)));
+    bits &= bits - 1;
+  }
+}

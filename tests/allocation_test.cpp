@@ -1,0 +1,81 @@
+// A tick allocates nothing: every buffer it needs grows when a ball is added. This program
+// replaces the global operator new with one that counts; it works under AddressSanitizer
+// too, whose allocator still serves the malloc underneath.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <random>
+
+#include "desktop/image.h"
+#include "fixture.h"
+#include "simulation/klassen.h"
+
+namespace {
+long allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Case {
+  const char* name;
+  int balls;
+  int spread;  // pixels around the table's upper left part that centres fall in
+  int radiusLo, radiusHi;
+  int speed;
+  bool readBetweenTicks;  // draw the queue out after each tick, as a paint does
+};
+
+// Allocations over `ticks` ticks of a table filled as described.
+long AllocationsOverTicks(const Case& c, int ticks) {
+  TestWindow window;
+  tTisch tisch(16, 16, 700, 500, &window);
+  std::mt19937 random(11);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(random); };
+  for (int i = 0; i < c.balls; ++i)
+    tisch.NeuerKreis(30 + pick(0, c.spread), 30 + pick(0, c.spread * 3 / 5),
+                     pick(c.radiusLo, c.radiusHi), pick(-c.speed, c.speed),
+                     pick(-c.speed, c.speed), clRed);
+  // Far off, beyond the grid, and too large for it: the slow roads allocate nothing either.
+  tisch.NeuerKreis(-50000, 20, 10, 1, 0, clBlue);
+  tisch.NeuerKreis(350, 250, 900, 0, 0, clBlue);
+  const TCanvas& canvas = *tisch.bild->Canvas();
+  const long before = allocations;
+  for (int tick = 0; tick < ticks; ++tick) {
+    tisch.Schritt();
+    if (c.readBetweenTicks) canvas.Bits();
+  }
+  canvas.Pixels(0, 0);
+  return allocations - before;
+}
+
+TEST(Allocation, CountingOperatorNewSeesAllocations) {
+  const long before = allocations;
+  auto* p = new std::int32_t(5);
+  delete p;
+  EXPECT_EQ(allocations - before, 1);
+}
+
+TEST(Allocation, TickAllocatesNothing) {
+  const Case cases[] = {
+      {"one ball", 1, 500, 20, 39, 3, true},
+      {"as the button makes them", 3000, 500, 20, 39, 3, true},
+      {"piled into few cells, moving fast", 2000, 40, 1, 10, 9, false},
+      {"large and slow, never read", 300, 500, 100, 300, 1, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AllocationsOverTicks(c, 40), 0) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// The table against the plain rules of tests/reference, tick by tick, over random scenes
+// chosen to reach every branch of the fast tick: crowded cells, balls at walls and in
+// corners, balls far off the table or wrapping at the ends of 32 bits, radii of 0, below 0
+// and beyond the disc table, fields written between ticks, balls added in between.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+
+#include "desktop/image.h"
+#include "fixture.h"
+#include "reference.h"
+#include "simulation/klassen.h"
+
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr TColor kColours[] = {clRed, clBlue, clGreen, clBlack, 0x123456};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kScale = 4;  // the sanitizers make every tick several times slower
+#else
+constexpr int kScale = 1;
+#endif
+
+// The real table and the reference, driven alike.
+class Pair {
+ public:
+  Pair(int width, int height) : tisch_(0, 0, width, height, &window_), reference_(width, height) {}
+
+  void Add(std::int32_t x, std::int32_t y, std::int32_t r, std::int32_t vx, std::int32_t vy,
+           TColor c) {
+    tisch_.NeuerKreis(x, y, r, vx, vy, c);
+    reference_.NeuerKreis(x, y, r, vx, vy, c);
+  }
+  void Tick() {
+    tisch_.Schritt();
+    reference_.Schritt();
+  }
+  std::size_t Size() const { return reference_.balls.size(); }
+  // Both sides of ball i, for writing their fields alike.
+  Tkreis& Real(std::size_t i) { return *tisch_.kreise[i]; }
+  ReferenceBall& Plain(std::size_t i) { return reference_.balls[i]; }
+
+  testing::AssertionResult SameBalls() const {
+    for (std::size_t i = 0; i < reference_.balls.size(); ++i) {
+      const Tkreis& k = *tisch_.kreise[i];
+      const ReferenceBall& want = reference_.balls[i];
+      if (k.x != want.x || k.y != want.y || k.vx != want.vx || k.vy != want.vy)
+        return testing::AssertionFailure()
+               << "ball " << i << " at " << k.x << "," << k.y << " v " << k.vx << "," << k.vy
+               << ", want " << want.x << "," << want.y << " v " << want.vx << "," << want.vy;
+    }
+    return testing::AssertionSuccess();
+  }
+
+  testing::AssertionResult SamePixels() const {
+    if (!reference_.HasBitmap()) return testing::AssertionSuccess();
+    const TCanvas& canvas = *tisch_.kreise[0]->canvas;
+    const std::uint32_t* bits = canvas.Bits();
+    for (int y = 0; y < canvas.Height(); ++y)
+      for (int x = 0; x < canvas.Width(); ++x)
+        if (bits[y * canvas.Width() + x] != ToPixel(reference_.Pixel(x, y)))
+          return testing::AssertionFailure()
+                 << "pixel " << x << "," << y << " is " << std::hex
+                 << bits[y * canvas.Width() + x] << ", want " << ToPixel(reference_.Pixel(x, y));
+    return testing::AssertionSuccess();
+  }
+
+ private:
+  TestWindow window_;
+  tTisch tisch_;
+  ReferenceTable reference_;
+};
+
+class Scene {
+ public:
+  explicit Scene(unsigned seed) : random_(seed) {}
+
+  int Pick(int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(random_); }
+  std::int32_t Any() { return std::uniform_int_distribution<std::int32_t>(kMin, kMax)(random_); }
+  bool Chance(int percent) { return Pick(0, 99) < percent; }
+  TColor Colour() { return kColours[Pick(0, 4)]; }
+  // Near an end of 32 bits.
+  std::int32_t Extreme() { return Chance(50) ? kMax - Pick(0, 3) : kMin + Pick(0, 3); }
+
+  // A radius mostly as the button makes them, sometimes 0, below 0, or beyond the disc
+  // table and the grid's reach.
+  std::int32_t Radius() {
+    switch (Pick(0, 9)) {
+      case 0:
+        return Pick(-3, 0);
+      case 1:
+        return Pick(250, 600);
+      default:
+        return Pick(1, 40);
+    }
+  }
+
+  // Ticks `pair` `ticks` times, checking the balls after every tick and the pixels at
+  // checkpoints and at the end; `between` runs before each tick.
+  template <class Between>
+  void Run(Pair& pair, int ticks, Between between) {
+    for (int tick = 0; tick < ticks; ++tick) {
+      between(tick);
+      pair.Tick();
+      ASSERT_TRUE(pair.SameBalls()) << "tick " << tick;
+      if (tick % 37 == 36) {
+        ASSERT_TRUE(pair.SamePixels()) << "tick " << tick;
+      }
+    }
+    ASSERT_TRUE(pair.SamePixels()) << "at the end";
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+// Many balls crowded into a few cells, so that cells overflow and exchanges chain.
+TEST(Differential, DensePiles) {
+  for (unsigned seed = 1; seed <= 24 / kScale; ++seed) {
+    Scene s(seed);
+    const int w = s.Pick(40, 220), h = s.Pick(30, 160);
+    Pair pair(w, h);
+    const int cx = s.Pick(0, w), cy = s.Pick(0, h), spread = s.Pick(2, 40);
+    const int balls = s.Pick(20, 140);
+    for (int i = 0; i < balls; ++i)
+      pair.Add(cx + s.Pick(-spread, spread), cy + s.Pick(-spread, spread),
+               s.Chance(90) ? s.Pick(1, 30) : s.Radius(), s.Pick(-3, 3), s.Pick(-3, 3),
+               s.Colour());
+    s.Run(pair, 160, [](int) {});
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Balls touching or crossing walls, in corners, moving in every direction.
+TEST(Differential, WallsAndCorners) {
+  for (unsigned seed = 100; seed < 100 + 24 / kScale; ++seed) {
+    Scene s(seed);
+    const int w = s.Pick(60, 200), h = s.Pick(50, 150);
+    Pair pair(w, h);
+    for (int i = 0; i < 60; ++i) {
+      const std::int32_t r = s.Chance(90) ? s.Pick(0, 25) : s.Radius();
+      const std::int32_t wallX[] = {r, r - 1, r + 1, w - r, w - r - 1, w - r + 1, s.Pick(0, w)};
+      const std::int32_t wallY[] = {r, r - 1, r + 1, h - r, h - r - 1, h - r + 1, s.Pick(0, h)};
+      pair.Add(wallX[s.Pick(0, 6)], wallY[s.Pick(0, 6)], r, s.Pick(-4, 4), s.Pick(-4, 4),
+               s.Colour());
+    }
+    s.Run(pair, 160, [](int) {});
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Balls far off the table, at the ends of 32 bits, with huge radii and velocities that wrap
+// them around every tick, among ordinary ones.
+TEST(Differential, FarOffHugeAndFast) {
+  for (unsigned seed = 200; seed < 200 + 24 / kScale; ++seed) {
+    Scene s(seed);
+    const int w = s.Pick(40, 160), h = s.Pick(30, 120);
+    Pair pair(w, h);
+    for (int i = 0; i < 50; ++i) {
+      std::int32_t x = s.Pick(-20, w + 20), y = s.Pick(-20, h + 20), r = s.Radius();
+      std::int32_t vx = s.Pick(-3, 3), vy = s.Pick(-3, 3);
+      switch (s.Pick(0, 7)) {
+        case 0:  // far off, in a small crowd of its own
+          x = 1000000 + s.Pick(0, 30);
+          y = -2000000 + s.Pick(0, 30);
+          break;
+        case 1:
+          x = s.Extreme();
+          y = s.Extreme();
+          break;
+        case 2:
+          vx = s.Extreme();
+          vy = s.Chance(50) ? s.Extreme() : vy;
+          break;
+        case 3:
+          r = s.Chance(50) ? s.Extreme() : s.Pick(1 << 20, 1 << 30);
+          break;
+        case 4:  // just outside the grid's area, crossing its edge
+          x = -ContactGrid::kMargin + s.Pick(-3, 3);
+          vx = s.Pick(-2, 2);
+          break;
+        case 5:
+          x = s.Any();
+          y = s.Any();
+          r = s.Any() % 100;
+          break;
+        default:
+          break;
+      }
+      pair.Add(x, y, r, vx, vy, s.Colour());
+    }
+    s.Run(pair, 120, [](int) {});
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Other code writes the balls' fields between ticks, and adds balls; the tick picks up
+// every change.
+TEST(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
+  for (unsigned seed = 300; seed < 300 + 24 / kScale; ++seed) {
+    Scene s(seed);
+    const int w = s.Pick(60, 200), h = s.Pick(50, 150);
+    Pair pair(w, h);
+    const auto add = [&] {
+      pair.Add(s.Pick(0, w), s.Pick(0, h), s.Pick(1, 20), s.Pick(-3, 3), s.Pick(-3, 3),
+               s.Colour());
+    };
+    for (int i = 0; i < 40; ++i) add();
+    bool renumbered = false;
+    s.Run(pair, 200, [&](int) {
+      if (s.Chance(20)) add();
+      if (renumbered && s.Chance(50)) {
+        for (std::size_t i = 0; i < pair.Size(); ++i)
+          pair.Real(i).nr = pair.Plain(i).nr = static_cast<std::int32_t>(i);
+        renumbered = false;
+      }
+      for (int writes = s.Pick(0, 3); writes > 0; --writes) {
+        const std::size_t i = static_cast<std::size_t>(s.Pick(0, static_cast<int>(pair.Size()) - 1));
+        Tkreis& k = pair.Real(i);
+        ReferenceBall& plain = pair.Plain(i);
+        switch (s.Pick(0, 6)) {
+          case 0:
+            k.x = plain.x = s.Chance(80) ? s.Pick(0, w) : s.Any();
+            break;
+          case 1:
+            k.y = plain.y = s.Pick(0, h);
+            break;
+          case 2:
+            k.vx = plain.vx = s.Pick(-5, 5);
+            break;
+          case 3:
+            k.vy = plain.vy = s.Chance(90) ? s.Pick(-5, 5) : s.Extreme();
+            break;
+          case 4:
+            k.radius = plain.radius = s.Radius();
+            break;
+          case 5:
+            k.farbe = plain.farbe = s.Colour();
+            break;
+          default:  // breaks the numbering for a while: the tick still follows the rule on nr
+            k.nr = plain.nr = s.Pick(0, static_cast<int>(pair.Size()));
+            renumbered = true;
+            break;
+        }
+      }
+    });
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Balls as the button makes them, on the main window's table.
+TEST(Differential, ButtonBallsOnTheFullTable) {
+  for (unsigned seed = 400; seed < 400 + 4 / kScale + 1; ++seed) {
+    Scene s(seed);
+    Pair pair(700, 500);
+    for (int i = 0; i < 300; ++i) {
+      const std::int32_t vx = s.Pick(0, 4) - 3, vy = s.Pick(0, 4) - 3;
+      const TColor c = kColours[s.Pick(0, 3)];
+      const std::int32_t x = s.Pick(0, 499) + 30, y = s.Pick(0, 299) + 30;
+      pair.Add(x, y, s.Pick(0, 19) + 20, vx, vy, c);
+    }
+    s.Run(pair, 40, [](int) {});
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A ball that the canvas's change handler adds in the middle of a tick is not moved in it
+// but takes part in the contact passes that follow, as the list's last ball.
+TEST(Differential, BallAddedDuringATickTakesPartInTheContactsAfterIt) {
+  TestWindow window;
+  tTisch tisch(0, 0, 200, 200, &window);
+  tisch.NeuerKreis(100, 100, 20, 1, 0, clRed);
+  tisch.NeuerKreis(150, 150, 5, 0, 0, clBlue);
+  TCanvas* canvas = tisch.bild->Canvas();
+  bool added = false;
+  canvas->OnChange = [&] {
+    if (!added) {
+      added = true;
+      tisch.NeuerKreis(110, 100, 5, -2, 0, clGreen);
+    }
+  };
+  tisch.Schritt();
+  ASSERT_EQ(tisch.kreise.size(), 3u);
+  const Tkreis& a = *tisch.kreise[0];
+  const Tkreis& c = *tisch.kreise[2];
+  EXPECT_EQ(a.x, 101);
+  EXPECT_EQ(a.vx, -2);  // from c, 9 pixels away
+  EXPECT_EQ(c.x, 110);
+  EXPECT_EQ(c.vx, 1);
+}
+
+}  // namespace
