@@ -62,8 +62,9 @@ constexpr std::array<std::uint8_t, RowsUpTo(DiscBatch::kMaxRadius)> MakeHalfWidt
   return widths;
 }
 
-constexpr std::array<std::uint8_t, RowsUpTo(DiscBatch::kMaxRadius)> kHalfWidths =
-    MakeHalfWidths();
+// const, not constexpr: clang's default limit on compile-time steps is too small for the
+// table, and then it is filled before main instead.
+const std::array<std::uint8_t, RowsUpTo(DiscBatch::kMaxRadius)> kHalfWidths = MakeHalfWidths();
 
 }  // namespace
 
