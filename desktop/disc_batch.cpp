@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <bit>
 #include <cstring>
 
@@ -28,19 +29,36 @@ constexpr std::uint32_t Isqrt(std::uint32_t v) {
   return root;
 }
 
-// Pixels p[0] ... p[n - 1] := pixel, n >= 1, four to a store; the last store may overlap
-// the one before it.
-void Fill(std::uint32_t* p, unsigned n, std::uint32_t pixel) {
+// Pixels p[0] ... p[n - 1] := pixel, n >= 1, sixteen bytes to a store; the last stores may
+// overlap the ones before them.
+[[gnu::always_inline]] inline void Fill(std::uint32_t* p, unsigned n, std::uint32_t pixel) {
   using Quad = std::uint32_t __attribute__((vector_size(16)));
+  const Quad quad = {pixel, pixel, pixel, pixel};
+  const auto put = [&](unsigned at) { std::memcpy(p + at, &quad, sizeof quad); };
   if (n < 4) {
     p[0] = pixel;
     p[n / 2] = pixel;
     p[n - 1] = pixel;
-    return;
+  } else if (n <= 8) {
+    put(0);
+    put(n - 4);
+  } else if (n <= 16) {
+    put(0);
+    put(4);
+    put(n - 8);
+    put(n - 4);
+  } else {
+    for (unsigned i = 0; i + 16 < n; i += 16) {
+      put(i);
+      put(i + 4);
+      put(i + 8);
+      put(i + 12);
+    }
+    put(n - 16);
+    put(n - 12);
+    put(n - 8);
+    put(n - 4);
   }
-  const Quad quad = {pixel, pixel, pixel, pixel};
-  for (unsigned i = 0; i + 4 < n; i += 4) std::memcpy(p + i, &quad, sizeof quad);
-  std::memcpy(p + n - 4, &quad, sizeof quad);
 }
 
 constexpr std::size_t RowsUpTo(std::int32_t radius) {
@@ -88,38 +106,137 @@ void DiscBatch::Reserve(std::size_t discs) {
   if (discs > discs_.capacity()) discs_.reserve(std::max(discs, 2 * discs_.capacity()));
 }
 
-void DiscBatch::DrawInto(std::uint32_t* pixels) {
-  if (discs_.empty()) return;
-  int top = height_;  // rows whose mask this pass touches
-  int bottom = -1;
-  // Back to front: the first disc to reach a pixel is the last one drawn over it.
-  for (auto d = discs_.rbegin(); d != discs_.rend() && finalRows_ < height_; ++d) {
-    const std::uint8_t* widths = kHalfWidths.data() + RowsUpTo(d->radius - 1);
-    // Row py of the disc is row j = y - 1 - py above its centre, j = py - y below.
-    const auto halfWidth = [&](int py) { return widths[py < d->y ? d->y - 1 - py : py - d->y]; };
-    // A queued disc overlaps the bitmap, so it lies within kMaxRadius pixels of it and
-    // none of this overflows.
-    const int y0 = std::max(d->y - d->radius, 0);
-    const int y1 = std::min(d->y + d->radius, height_);
-    top = std::min(top, y0);
-    bottom = std::max(bottom, y1 - 1);
-    for (int bandTop = y0; bandTop < y1;) {
-      const int bandEnd = std::min((bandTop | (kBandRows - 1)) + 1, y1);
-      // The band's widest row is the one nearest the centre; the others lie within it.
-      const int widest = halfWidth(std::clamp(d->y, bandTop, bandEnd - 1));
-      const int from = std::max(d->x - widest, 0);
-      const int end = std::min(d->x + widest, width_);
-      if (from < end && !TilesFinal(bandTop >> kBandShift, from / kWordBits, (end - 1) / kWordBits))
-        for (int py = bandTop; py < bandEnd; ++py) {
-          if (finalWords_[py] == words_) continue;
-          const int w = halfWidth(py);
-          PaintRow(pixels, py, std::max(d->x - w, 0), std::min(d->x + w, width_), d->pixel);
-        }
-      bandTop = bandEnd;
+inline DiscBatch::Span DiscBatch::RowOf(const QueuedDisc& disc, int py) const {
+  // Row py of the disc is row j = y - 1 - py above its centre, j = py - y below.
+  const int j = py < disc.y ? disc.y - 1 - py : py - disc.y;
+  if (j >= disc.radius) return {width_, 0};
+  const int w = kHalfWidths[RowsUpTo(disc.radius - 1) + j];
+  const Span row{std::max(disc.x - w, 0), std::min(disc.x + w, width_)};
+  return row.first < row.end ? row : Span{width_, 0};
+}
+
+// The bits first ... end - 1 of a mask word, the word's first pixel being base.
+inline std::uint64_t Bits(int first, int end, int base) {
+  const int lo = std::clamp(first - base, 0, kWordBits);
+  const int hi = std::clamp(end - base, 0, kWordBits);
+  return hi > lo ? ~std::uint64_t{0} >> (kWordBits - (hi - lo)) << lo : 0;
+}
+
+// Fills the pixels of `line` whose bits are set, one fill per run.
+inline void FillRuns(std::uint32_t* line, std::uint64_t bits, std::uint32_t pixel) {
+  while (bits != 0) {
+    const int start = std::countr_zero(bits);
+    const int stop = start + std::countr_one(bits >> start);
+    Fill(line + start, static_cast<unsigned>(stop - start), pixel);
+    bits &= stop == kWordBits ? 0 : ~std::uint64_t{0} << stop;
+  }
+}
+
+inline void DiscBatch::PaintRow(std::uint32_t* pixels, int py, Span span, Span inner,
+                                std::uint32_t outerPixel, std::uint32_t innerPixel) {
+  if (span.first >= span.end) return;
+  const auto row = static_cast<std::size_t>(py);
+  std::uint64_t* mask = final_.data() + row * words_;
+  std::uint32_t* line = pixels + row * width_;
+  const int lastWord = (span.end - 1) / kWordBits;
+  for (int w = span.first / kWordBits; w <= lastWord; ++w) {
+    const int base = w * kWordBits;
+    const std::uint64_t old = mask[w];
+    const std::uint64_t fresh = Bits(span.first, span.end, base) & ~old;
+    if (fresh == 0) continue;
+    mask[w] = old | fresh;
+    const std::uint64_t in = Bits(inner.first, inner.end, base);
+    FillRuns(line + base, fresh & in, innerPixel);
+    FillRuns(line + base, fresh & ~in, outerPixel);
+    if ((old | fresh) == (w + 1 == words_ ? lastWordFull_ : ~std::uint64_t{0})) {
+      ++finalTile_[(row >> kBandShift) * words_ + w];
+      if (++finalWords_[row] == words_) ++finalRows_;
     }
   }
+}
+
+void DiscBatch::DrawInto(std::uint32_t* pixels) {
+  if (discs_.empty()) return;
+  // Few discs over a bitmap overlap little: drawing them forward writes hardly more pixels
+  // than drawing each pixel once, and saves the mask.
+  std::int64_t area = 0;
+  for (const QueuedDisc& d : discs_) area += 4 * std::int64_t{d.radius} * d.radius;
+  if (area <= kForwardCover * std::int64_t{width_} * height_) {
+    for (auto d = discs_.begin(); d != discs_.end();) {
+      const QueuedDisc& earlier = *d++;
+      DrawForward(pixels, earlier, d != discs_.end() && Paired(earlier, *d) ? *d++ : earlier);
+    }
+    discs_.clear();
+    return;
+  }
+  Rows touched{height_, -1};
+  // Back to front: the first disc to reach a pixel is the last one drawn over it.
+  for (auto d = discs_.rbegin(); d != discs_.rend() && finalRows_ < height_;) {
+    const QueuedDisc& later = *d++;
+    DrawPair(pixels, later, d != discs_.rend() && Paired(*d, later) ? *d++ : later, touched);
+  }
   discs_.clear();
-  ClearMask(top, bottom);
+  ClearMask(touched);
+}
+
+bool DiscBatch::Paired(const QueuedDisc& earlier, const QueuedDisc& later) {
+  return earlier.radius == later.radius && std::abs(earlier.x - later.x) < later.radius &&
+         std::abs(earlier.y - later.y) < later.radius;
+}
+
+void DiscBatch::DrawForward(std::uint32_t* pixels, const QueuedDisc& earlier,
+                            const QueuedDisc& later) {
+  const int r = later.radius;
+  const int y0 = std::max(std::min(later.y, earlier.y) - r, 0);
+  const int y1 = std::min(std::max(later.y, earlier.y) + r, height_);
+  for (int py = y0; py < y1; ++py) {
+    std::uint32_t* line = pixels + static_cast<std::size_t>(py) * width_;
+    // The earlier disc's row where the later one's leaves it, then the later one's.
+    const Span top = RowOf(later, py);
+    if (&earlier != &later) {
+      const Span under = RowOf(earlier, py);
+      const int cut = std::min(under.end, top.first);
+      if (under.first < cut) Fill(line + under.first, static_cast<unsigned>(cut - under.first), earlier.pixel);
+      const int resume = std::max(under.first, top.end);
+      if (resume < under.end) Fill(line + resume, static_cast<unsigned>(under.end - resume), earlier.pixel);
+    }
+    if (top.first < top.end) Fill(line + top.first, static_cast<unsigned>(top.end - top.first), later.pixel);
+  }
+}
+
+void DiscBatch::DrawPair(std::uint32_t* pixels, const QueuedDisc& later,
+                         const QueuedDisc& earlier, Rows& touched) {
+  // Queued discs overlap the bitmap, so they lie within kMaxRadius pixels of it and none
+  // of this overflows.
+  const int r = later.radius;
+  const int y0 = std::max(std::min(later.y, earlier.y) - r, 0);
+  const int y1 = std::min(std::max(later.y, earlier.y) + r, height_);
+  touched.top = std::min(touched.top, y0);
+  touched.bottom = std::max(touched.bottom, y1 - 1);
+  for (int bandTop = y0; bandTop < y1;) {
+    const int bandEnd = std::min((bandTop | (kBandRows - 1)) + 1, y1);
+    // A disc's widest row in the band is the one nearest its centre; the others lie
+    // within it.
+    const Span a = RowOf(later, std::clamp(later.y, bandTop, bandEnd - 1));
+    const Span b = RowOf(earlier, std::clamp(earlier.y, bandTop, bandEnd - 1));
+    const int from = std::min(a.first, b.first);
+    const int end = std::max(a.end, b.end);
+    if (from < end && !TilesFinal(bandTop >> kBandShift, from / kWordBits, (end - 1) / kWordBits))
+      for (int py = bandTop; py < bandEnd; ++py) {
+        if (finalWords_[py] == words_) continue;
+        // The later disc's row, and the earlier one's where the later one leaves it.
+        const Span top = RowOf(later, py);
+        const Span under = &earlier == &later ? Span{width_, 0} : RowOf(earlier, py);
+        if (under.first <= top.end && top.first <= under.end) {  // one run between them
+          PaintRow(pixels, py, {std::min(top.first, under.first), std::max(top.end, under.end)},
+                   top, earlier.pixel, later.pixel);
+        } else {
+          PaintRow(pixels, py, top, top, later.pixel, later.pixel);
+          PaintRow(pixels, py, under, Span{width_, 0}, earlier.pixel, earlier.pixel);
+        }
+      }
+    bandTop = bandEnd;
+  }
 }
 
 bool DiscBatch::TilesFinal(int band, int firstWord, int lastWord) const {
@@ -130,47 +247,14 @@ bool DiscBatch::TilesFinal(int band, int firstWord, int lastWord) const {
   return true;
 }
 
-void DiscBatch::PaintRow(std::uint32_t* pixels, int py, int first, int end,
-                         std::uint32_t pixel) {
-  if (first >= end) return;
-  const auto row = static_cast<std::size_t>(py);
-  std::uint64_t* mask = final_.data() + row * words_;
-  std::uint32_t* line = pixels + row * width_;
-  const auto from = static_cast<unsigned>(first);
-  const auto last = static_cast<unsigned>(end - 1);
-  const unsigned lastWord = last / kWordBits;
-  std::uint64_t span = ~std::uint64_t{0} << from % kWordBits;
-  for (unsigned w = from / kWordBits;; ++w) {
-    if (w == lastWord) span &= ~std::uint64_t{0} >> (kWordBits - 1 - last % kWordBits);
-    const std::uint64_t old = mask[w];
-    const std::uint64_t fresh = span & ~old;
-    if (fresh != 0) {
-      mask[w] = old | fresh;
-      std::uint32_t* base = line + w * kWordBits;
-      // One fill per run of fresh pixels; mostly there is just one.
-      for (std::uint64_t left = fresh; left != 0;) {
-        const int start = std::countr_zero(left);
-        const int stop = start + std::countr_one(left >> start);
-        Fill(base + start, static_cast<unsigned>(stop - start), pixel);
-        left &= stop == kWordBits ? 0 : ~std::uint64_t{0} << stop;
-      }
-      if ((old | fresh) == (w + 1 == static_cast<unsigned>(words_) ? lastWordFull_ : ~std::uint64_t{0})) {
-        ++finalTile_[(row >> kBandShift) * words_ + w];
-        if (++finalWords_[row] == words_) ++finalRows_;
-      }
-    }
-    if (w == lastWord) break;
-    span = ~std::uint64_t{0};
-  }
-}
-
-void DiscBatch::ClearMask(int top, int bottom) {
-  if (top > bottom) return;
-  std::fill(final_.begin() + static_cast<std::ptrdiff_t>(top) * words_,
-            final_.begin() + static_cast<std::ptrdiff_t>(bottom + 1) * words_, 0);
-  std::fill(finalWords_.begin() + top, finalWords_.begin() + bottom + 1, 0);
-  std::fill(finalTile_.begin() + static_cast<std::ptrdiff_t>(top >> kBandShift) * words_,
-            finalTile_.begin() + static_cast<std::ptrdiff_t>((bottom >> kBandShift) + 1) * words_,
+void DiscBatch::ClearMask(Rows rows) {
+  if (rows.top > rows.bottom) return;
+  std::fill(final_.begin() + static_cast<std::ptrdiff_t>(rows.top) * words_,
+            final_.begin() + static_cast<std::ptrdiff_t>(rows.bottom + 1) * words_, 0);
+  std::fill(finalWords_.begin() + rows.top, finalWords_.begin() + rows.bottom + 1, 0);
+  std::fill(finalTile_.begin() + static_cast<std::ptrdiff_t>(rows.top >> kBandShift) * words_,
+            finalTile_.begin() +
+                static_cast<std::ptrdiff_t>((rows.bottom >> kBandShift) + 1) * words_,
             0);
   finalRows_ = 0;
 }

@@ -41,12 +41,40 @@ class DiscBatch {
   static constexpr int kBandShift = 3;
   static constexpr int kBandRows = 1 << kBandShift;
 
-  // Paints the pixels of [first, end) of row py that no later disc has painted.
-  void PaintRow(std::uint32_t* pixels, int py, int first, int end, std::uint32_t pixel);
+  // Columns [first, end) of one row; empty when first >= end, and then first = width.
+  struct Span {
+    int first = 0;
+    int end = 0;
+  };
+  // Rows top ... bottom.
+  struct Rows {
+    int top = 0;
+    int bottom = -1;
+  };
+
+  // Up to this many times the bitmap's area, queued discs are drawn forward.
+  static constexpr int kForwardCover = 4;
+
+  // Whether two discs drawn one after the other are drawn together: one ball erased and
+  // drawn again a step away makes two discs of one radius covering nearly the same pixels.
+  static bool Paired(const QueuedDisc& earlier, const QueuedDisc& later);
+  // Draws `earlier`, unless it is `later` itself, then `later` over it, row by row.
+  void DrawForward(std::uint32_t* pixels, const QueuedDisc& earlier, const QueuedDisc& later);
+  // The disc's pixels in row py, clipped to the bitmap. These two run for every row of
+  // every disc, so they are always inlined.
+  [[gnu::always_inline]] Span RowOf(const QueuedDisc& disc, int py) const;
+  // Draws `later` and, if it is another disc of the same radius, `earlier` under it; widens
+  // `touched` to the rows whose mask changes.
+  void DrawPair(std::uint32_t* pixels, const QueuedDisc& later, const QueuedDisc& earlier,
+                Rows& touched);
+  // Paints the pixels of `span` in row py that no later disc has painted: those in
+  // `inner` (within span, or empty) with innerPixel, the others with outerPixel.
+  [[gnu::always_inline]] void PaintRow(std::uint32_t* pixels, int py, Span span, Span inner,
+                                       std::uint32_t outerPixel, std::uint32_t innerPixel);
   // Whether every pixel of mask words firstWord ... lastWord in rows of band is final.
   bool TilesFinal(int band, int firstWord, int lastWord) const;
-  // Forgets which pixels of rows top ... bottom are final.
-  void ClearMask(int top, int bottom);
+  // Forgets which pixels of the rows are final.
+  void ClearMask(Rows rows);
 
   int width_ = 0;
   int height_ = 0;

@@ -154,10 +154,14 @@ std::size_t ContactGrid::CollectSlots(std::int32_t first, std::int32_t end, std:
         _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(bound, _mm_madd_epi16(d, d)))));
     if (end - t < 4) in &= (1u << (end - t)) - 1;  // slots past the end belong to others
     // Without branches: whether a ball is a contact is as good as random.
-    for (int lane = 0; lane < 4; ++lane) {
-      hits[count] = balls[t + lane];
-      count += in >> lane & 1;
-    }
+    hits[count] = balls[t];
+    count += in & 1;
+    hits[count] = balls[t + 1];
+    count += in >> 1 & 1;
+    hits[count] = balls[t + 2];
+    count += in >> 2 & 1;
+    hits[count] = balls[t + 3];
+    count += in >> 3;
   }
 #else
   for (std::int32_t t = first; t < end; ++t) {
@@ -170,8 +174,8 @@ std::size_t ContactGrid::CollectSlots(std::int32_t first, std::int32_t end, std:
   return count;
 }
 
-std::size_t ContactGrid::Mark(std::int64_t self, std::int32_t x, std::int32_t y,
-                              std::int32_t reach, std::size_t& firstWord) {
+ContactGrid::Marked ContactGrid::Mark(std::int64_t self, std::int32_t x, std::int32_t y,
+                                      std::int32_t reach) {
   std::size_t count = 0;
   const std::int64_t reach2 = std::int64_t{reach} * reach;
   // The cells that the disc of radius reach around (x, y) overlaps, row by row: the cells
@@ -215,6 +219,5 @@ std::size_t ContactGrid::Mark(std::int64_t self, std::int32_t x, std::int32_t y,
     count -= (marks[self / kWordBits] & bit) != 0;
     marks[self / kWordBits] &= ~bit;
   }
-  firstWord = count == 0 ? 0 : static_cast<std::size_t>(lo) / kWordBits;
-  return count;
+  return {count, count == 0 ? 0 : static_cast<std::size_t>(lo) / kWordBits};
 }

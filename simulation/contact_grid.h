@@ -73,9 +73,12 @@ class ContactGrid {
   // relative to the origin; returns the new count.
   std::size_t CollectSlots(std::int32_t first, std::int32_t end, std::int32_t x, std::int32_t y,
                            std::int32_t reach, std::size_t count);
-  // Sets the bit of every contact in marks_; returns how many, and the first word set.
-  std::size_t Mark(std::int64_t self, std::int32_t x, std::int32_t y, std::int32_t reach,
-                   std::size_t& firstWord);
+  struct Marked {
+    std::size_t contacts = 0;   // bits set
+    std::size_t firstWord = 0;  // the first word with one of them
+  };
+  // Sets the bit of every contact in marks_.
+  Marked Mark(std::int64_t self, std::int32_t x, std::int32_t y, std::int32_t reach);
 
   const std::vector<Tkreis*>* kreise_ = nullptr;
   bool live_ = false;
@@ -104,17 +107,20 @@ class ContactGrid {
 template <class Visit>
 void ContactGrid::ForEachContact(std::int64_t self, std::int32_t x, std::int32_t y,
                                  std::int32_t reach, Visit visit) {
-  std::size_t w = 0;
-  const std::size_t contacts = Mark(self, x, y, reach, w);
+  const Marked marked = Mark(self, x, y, reach);
   // The marks, read in order, give the contacts in list order; reading clears them. One
   // turn per contact keeps the loop's branches predictable.
-  std::uint64_t bits = 0;
-  for (std::size_t c = 0; c < contacts; ++c) {
+  std::uint64_t* word = marks_.data() + marked.firstWord;
+  std::size_t base = marked.firstWord * kWordBits;
+  std::uint64_t bits = *word;
+  *word = 0;
+  for (std::size_t left = marked.contacts; left != 0; --left) {
     while (bits == 0) {
-      bits = marks_[w];
-      marks_[w++] = 0;
+      bits = *++word;
+      *word = 0;
+      base += kWordBits;
     }
-    visit((w - 1) * kWordBits + static_cast<std::size_t>(std::countr_zero(bits)));
+    visit(base + static_cast<std::size_t>(std::countr_zero(bits)));
     bits &= bits - 1;
   }
 }
