@@ -6,10 +6,16 @@
 namespace {
 
 // Two's-complement arithmetic, as the 32-bit original computes.
-std::int32_t Wrap(std::uint32_t v) { return static_cast<std::int32_t>(v); }
-std::uint32_t U(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+std::int32_t Wrap(std::uint32_t v) {
+  return static_cast<std::int32_t>(v);
+}
+std::uint32_t U(std::int32_t v) {
+  return static_cast<std::uint32_t>(v);
+}
 
-QColor ToQColor(TColor c) { return QColor(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF); }
+QColor ToQColor(TColor c) {
+  return QColor(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
+}
 
 }  // namespace
 
@@ -26,8 +32,8 @@ LiteralTisch::LiteralTisch(int width, int height)
   painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
-void LiteralTisch::NeuerKreis(std::int32_t x, std::int32_t y, std::int32_t radius,
-                              std::int32_t vx, std::int32_t vy, TColor farbe) {
+void LiteralTisch::NeuerKreis(std::int32_t x, std::int32_t y, std::int32_t radius, std::int32_t vx,
+                              std::int32_t vy, TColor farbe) {
   LiteralKreis& k = balls_.emplace_back();
   k.x = x;
   k.y = y;

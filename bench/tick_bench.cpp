@@ -58,11 +58,13 @@ std::vector<Ball> ButtonBalls(int m) {
 // The real table, filled with `balls`.
 struct Fast {
   explicit Fast(const std::vector<Ball>& balls) {
-    for (const Ball& b : balls) tisch.NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
+    for (const Ball& b : balls)
+      tisch.NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
   }
   std::vector<Ball> Balls() const {
     std::vector<Ball> balls;
-    for (const Tkreis* k : tisch.kreise) balls.push_back({k->x, k->y, k->radius, k->vx, k->vy, k->farbe});
+    for (const Tkreis* k : tisch.kreise)
+      balls.push_back({k->x, k->y, k->radius, k->vx, k->vy, k->farbe});
     return balls;
   }
   BareWindow window;
@@ -75,7 +77,8 @@ const std::vector<Ball>& Scene(int m) {
   auto found = scenes.find(m);
   if (found == scenes.end()) {
     Fast fast(ButtonBalls(m));
-    for (int tick = 0; tick < kWarmUpTicks; ++tick) fast.tisch.Schritt();
+    for (int tick = 0; tick < kWarmUpTicks; ++tick)
+      fast.tisch.Schritt();
     found = scenes.emplace(m, fast.Balls()).first;
   }
   return found->second;
@@ -109,7 +112,8 @@ void FullFast(benchmark::State& state, int m) {
 void SimulationFast(benchmark::State& state, int m) {
   Fast fast(Scene(m));
   fast.tisch.bild->ClearPicture();  // the canvas draws into nothing
-  for (auto _ : state) fast.tisch.Schritt();
+  for (auto _ : state)
+    fast.tisch.Schritt();
 }
 
 void DrawingFast(benchmark::State& state, int m) {
@@ -129,18 +133,21 @@ void DrawingFast(benchmark::State& state, int m) {
 
 std::unique_ptr<LiteralTisch> Literal(int m) {
   auto literal = std::make_unique<LiteralTisch>(kWidth, kHeight);
-  for (const Ball& b : Scene(m)) literal->NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
+  for (const Ball& b : Scene(m))
+    literal->NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
   return literal;
 }
 
 void FullLiteral(benchmark::State& state, int m) {
   const auto literal = Literal(m);
-  for (auto _ : state) literal->Schritt();
+  for (auto _ : state)
+    literal->Schritt();
 }
 
 void SimulationLiteral(benchmark::State& state, int m) {
   const auto literal = Literal(m);
-  for (auto _ : state) literal->Schritt(false);
+  for (auto _ : state)
+    literal->Schritt(false);
 }
 
 void DrawingLiteral(benchmark::State& state, int m) {
@@ -220,9 +227,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const std::map<std::string, double> targets = {
-      {"full tick/100", 10}, {"full tick/1000", 15}, {"full tick/10000", 20},
-      {"simulation/10000", 15}};
+  const std::map<std::string, double> targets = {{"full tick/100", 10},
+                                                 {"full tick/1000", 15},
+                                                 {"full tick/10000", 20},
+                                                 {"simulation/10000", 15}};
   std::printf("\nMedians of %d repetitions, scenes of button balls after %d ticks:\n\n",
               kRepetitions, kWarmUpTicks);
   std::printf("| balls | what | literal (ms) | fast (ms) | literal / fast | target |\n");

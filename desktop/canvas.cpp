@@ -14,11 +14,12 @@ __extension__ using UInt128 = unsigned __int128;
 std::uint64_t Isqrt(UInt128 v) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   const long double estimate = std::sqrt(static_cast<long double>(v));
-  std::uint64_t r = estimate >= static_cast<long double>(kMax)
-                        ? kMax
-                        : static_cast<std::uint64_t>(estimate);
-  while (static_cast<UInt128>(r) * r > v) --r;
-  while (r != kMax && static_cast<UInt128>(r + 1) * (r + 1) <= v) ++r;
+  std::uint64_t r =
+      estimate >= static_cast<long double>(kMax) ? kMax : static_cast<std::uint64_t>(estimate);
+  while (static_cast<UInt128>(r) * r > v)
+    --r;
+  while (r != kMax && static_cast<UInt128>(r + 1) * (r + 1) <= v)
+    ++r;
   return r;
 }
 
@@ -75,8 +76,10 @@ class EllipseRows {
                                  std::sqrt(static_cast<long double>(q)) /
                                  static_cast<long double>(b_);
     UInt128 x = static_cast<UInt128>(std::min(estimate, static_cast<long double>(a_)));
-    while (x > 0 && !fits(x)) --x;
-    while (x < a_ && fits(x + 1)) ++x;
+    while (x > 0 && !fits(x))
+      --x;
+    while (x < a_ && fits(x + 1))
+      ++x;
     return static_cast<Int128>(x);
   }
 
@@ -86,7 +89,9 @@ class EllipseRows {
   UInt128 b_;
 };
 
-Span Intersect(Span a, Span b) { return {std::max(a.first, b.first), std::min(a.last, b.last)}; }
+Span Intersect(Span a, Span b) {
+  return {std::max(a.first, b.first), std::min(a.last, b.last)};
+}
 
 }  // namespace
 
@@ -139,7 +144,9 @@ void TCanvas::DrawNow(std::int64_t left, std::int64_t top, std::int64_t right,
   }
 }
 
-void TCanvas::Flush() const { queue_.DrawInto(pixels_.data()); }
+void TCanvas::Flush() const {
+  queue_.DrawInto(pixels_.data());
+}
 
 const std::uint32_t* TCanvas::Bits() const {
   Flush();

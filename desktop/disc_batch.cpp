@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -16,7 +16,8 @@ constexpr std::size_t kInitialRoom = 256;
 constexpr std::uint32_t Isqrt(std::uint32_t v) {
   std::uint32_t root = 0;
   std::uint32_t bit = 1u << 30;
-  while (bit > v) bit >>= 2;
+  while (bit > v)
+    bit >>= 2;
   while (bit != 0) {
     if (v >= root + bit) {
       v -= root + bit;
@@ -90,8 +91,8 @@ void DiscBatch::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
   words_ = (width + kWordBits - 1) / kWordBits;
-  lastWordFull_ = width % kWordBits == 0 ? ~std::uint64_t{0}
-                                          : (std::uint64_t{1} << (width % kWordBits)) - 1;
+  lastWordFull_ =
+      width % kWordBits == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (width % kWordBits)) - 1;
   discs_.clear();
   discs_.reserve(std::max(discs_.capacity(), kInitialRoom));
   final_.assign(static_cast<std::size_t>(words_) * height_, 0);
@@ -160,7 +161,8 @@ void DiscBatch::DrawInto(std::uint32_t* pixels) {
   // Few discs over a bitmap overlap little: drawing them forward writes hardly more pixels
   // than drawing each pixel once, and saves the mask.
   std::int64_t area = 0;
-  for (const QueuedDisc& d : discs_) area += 4 * std::int64_t{d.radius} * d.radius;
+  for (const QueuedDisc& d : discs_)
+    area += 4 * std::int64_t{d.radius} * d.radius;
   if (area <= kForwardCover * std::int64_t{width_} * height_) {
     for (auto d = discs_.begin(); d != discs_.end();) {
       const QueuedDisc& earlier = *d++;
@@ -196,16 +198,19 @@ void DiscBatch::DrawForward(std::uint32_t* pixels, const QueuedDisc& earlier,
     if (&earlier != &later) {
       const Span under = RowOf(earlier, py);
       const int cut = std::min(under.end, top.first);
-      if (under.first < cut) Fill(line + under.first, static_cast<unsigned>(cut - under.first), earlier.pixel);
+      if (under.first < cut)
+        Fill(line + under.first, static_cast<unsigned>(cut - under.first), earlier.pixel);
       const int resume = std::max(under.first, top.end);
-      if (resume < under.end) Fill(line + resume, static_cast<unsigned>(under.end - resume), earlier.pixel);
+      if (resume < under.end)
+        Fill(line + resume, static_cast<unsigned>(under.end - resume), earlier.pixel);
     }
-    if (top.first < top.end) Fill(line + top.first, static_cast<unsigned>(top.end - top.first), later.pixel);
+    if (top.first < top.end)
+      Fill(line + top.first, static_cast<unsigned>(top.end - top.first), later.pixel);
   }
 }
 
-void DiscBatch::DrawPair(std::uint32_t* pixels, const QueuedDisc& later,
-                         const QueuedDisc& earlier, Rows& touched) {
+void DiscBatch::DrawPair(std::uint32_t* pixels, const QueuedDisc& later, const QueuedDisc& earlier,
+                         Rows& touched) {
   // Queued discs overlap the bitmap, so they lie within kMaxRadius pixels of it and none
   // of this overflows.
   const int r = later.radius;
@@ -252,9 +257,9 @@ void DiscBatch::ClearMask(Rows rows) {
   std::fill(final_.begin() + static_cast<std::ptrdiff_t>(rows.top) * words_,
             final_.begin() + static_cast<std::ptrdiff_t>(rows.bottom + 1) * words_, 0);
   std::fill(finalWords_.begin() + rows.top, finalWords_.begin() + rows.bottom + 1, 0);
-  std::fill(finalTile_.begin() + static_cast<std::ptrdiff_t>(rows.top >> kBandShift) * words_,
-            finalTile_.begin() +
-                static_cast<std::ptrdiff_t>((rows.bottom >> kBandShift) + 1) * words_,
-            0);
+  std::fill(
+      finalTile_.begin() + static_cast<std::ptrdiff_t>(rows.top >> kBandShift) * words_,
+      finalTile_.begin() + static_cast<std::ptrdiff_t>((rows.bottom >> kBandShift) + 1) * words_,
+      0);
   finalRows_ = 0;
 }

@@ -9,10 +9,10 @@
 // once however many discs cover it, and the result equals drawing the discs forward, in
 // order. Bitmap pixels, origin top left, y downward.
 struct QueuedDisc {
-  std::int32_t x = 0;  // centre: the disc covers columns x - radius ... x + radius - 1
-  std::int32_t y = 0;  // and rows y - radius ... y + radius - 1
-  std::int32_t radius = 1;         // 1 ... DiscBatch::kMaxRadius
-  std::uint32_t pixel = 0;         // 0xFFRRGGBB
+  std::int32_t x = 0;       // centre: the disc covers columns x - radius ... x + radius - 1
+  std::int32_t y = 0;       // and rows y - radius ... y + radius - 1
+  std::int32_t radius = 1;  // 1 ... DiscBatch::kMaxRadius
+  std::uint32_t pixel = 0;  // 0xFFRRGGBB
 };
 
 class DiscBatch {

@@ -19,7 +19,9 @@ std::uint32_t Pack(std::int32_t x, std::int32_t y) {
 }
 
 // Cells a little fuller than at the last layout still fit; a fuller one lays out again.
-std::int32_t RoomFor(std::int32_t balls) { return balls + balls / 4 + 2; }
+std::int32_t RoomFor(std::int32_t balls) {
+  return balls + balls / 4 + 2;
+}
 
 std::int32_t CellsAcross(int extent) {
   const std::int64_t across = std::clamp<std::int64_t>(
@@ -89,7 +91,8 @@ void ContactGrid::Layout() {
   std::fill_n(slotXY_.begin(), next + kSlotPadding, Pack(kNowhere, kNowhere));
   std::fill_n(slotBall_.begin(), next + kSlotPadding, 0);
   farCount_ = 0;
-  for (std::size_t j = 0; j < balls_; ++j) Place(j, cell_[j], kreise[j]->x, kreise[j]->y);
+  for (std::size_t j = 0; j < balls_; ++j)
+    Place(j, cell_[j], kreise[j]->x, kreise[j]->y);
 }
 
 void ContactGrid::Place(std::size_t i, std::int32_t cell, std::int32_t x, std::int32_t y) {
@@ -195,16 +198,16 @@ ContactGrid::Marked ContactGrid::Mark(std::int64_t self, std::int32_t x, std::in
     if (col0 > col1) continue;
     // Here (rx, ry) lies within reach of the grid's area, so it fits 16 bits.
     const std::int64_t cells = row * columns_;
-    count = CollectSlots(start_[cells + col0], start_[cells + col1] + count_[cells + col1],
-                         static_cast<std::int32_t>(rx), static_cast<std::int32_t>(ry), reach,
-                         count);
+    count =
+        CollectSlots(start_[cells + col0], start_[cells + col1] + count_[cells + col1],
+                     static_cast<std::int32_t>(rx), static_cast<std::int32_t>(ry), reach, count);
   }
   for (std::size_t f = 0; f < farCount_; ++f) {
     const std::int64_t dx = std::int64_t{far_[f].x} - x;
     const std::int64_t dy = std::int64_t{far_[f].y} - y;
     hits_[count] = far_[f].ball;
-    count += dx >= -reach && dx <= reach && dy >= -reach && dy <= reach &&
-             dx * dx + dy * dy <= reach2;
+    count +=
+        dx >= -reach && dx <= reach && dy >= -reach && dy <= reach && dx * dx + dy * dy <= reach2;
   }
   // The marks put the contacts in list order.
   std::int32_t lo = std::numeric_limits<std::int32_t>::max();

@@ -19,8 +19,8 @@ class Tkreis;
 // more than half a unit in the last place of reach, so it does not round back to reach.
 class ContactGrid {
  public:
-  static constexpr std::int32_t kCellSize = 32;  // pixels
-  static constexpr std::int32_t kMargin = 128;   // pixels beyond each edge of the table
+  static constexpr std::int32_t kCellSize = 32;     // pixels
+  static constexpr std::int32_t kMargin = 128;      // pixels beyond each edge of the table
   static constexpr std::int32_t kMaxExtent = 8192;  // pixels across, at most, with margins
   // Reach (pixels) up to which the grid answers; the integer test is exact far beyond it.
   static constexpr std::int32_t kMaxReach = 1024;
@@ -83,7 +83,7 @@ class ContactGrid {
   const std::vector<Tkreis*>* kreise_ = nullptr;
   bool live_ = false;
   std::size_t balls_ = 0;
-  std::size_t room_ = 0;  // balls there is room for
+  std::size_t room_ = 0;             // balls there is room for
   std::int32_t originX_ = -kMargin;  // surface pixel at the grid's top left
   std::int32_t originY_ = -kMargin;
   std::int32_t columns_ = 0;
@@ -99,8 +99,8 @@ class ContactGrid {
   std::vector<std::int32_t> hits_;  // the contacts of one pass, in no order
   std::vector<FarBall> far_;
   std::size_t farCount_ = 0;
-  std::vector<std::int32_t> cell_;  // per ball, its cell or kFar
-  std::vector<std::int32_t> slot_;  // per ball, its index in the slots or in far_
+  std::vector<std::int32_t> cell_;    // per ball, its cell or kFar
+  std::vector<std::int32_t> slot_;    // per ball, its index in the slots or in far_
   std::vector<std::uint64_t> marks_;  // per ball, one bit; all clear between passes
 };
 

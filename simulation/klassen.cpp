@@ -34,8 +34,7 @@ constexpr std::size_t kSpareQueuedDiscs = 64;
 
 }  // namespace
 
-Tkreis::Tkreis(std::int32_t x, std::int32_t y, std::int32_t radius, TColor farbe,
-               TCanvas* canvas)
+Tkreis::Tkreis(std::int32_t x, std::int32_t y, std::int32_t radius, TColor farbe, TCanvas* canvas)
     : radius(radius), x(x), y(y), canvas(canvas), farbe(farbe) {}
 
 void Tkreis::Zeichnen() {

@@ -21,11 +21,21 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -46,8 +56,8 @@ long AllocationsOverTicks(const Case& c, int ticks) {
   const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(random); };
   for (int i = 0; i < c.balls; ++i)
     tisch.NeuerKreis(30 + pick(0, c.spread), 30 + pick(0, c.spread * 3 / 5),
-                     pick(c.radiusLo, c.radiusHi), pick(-c.speed, c.speed),
-                     pick(-c.speed, c.speed), clRed);
+                     pick(c.radiusLo, c.radiusHi), pick(-c.speed, c.speed), pick(-c.speed, c.speed),
+                     clRed);
   // Far off, beyond the grid, and too large for it: the slow roads allocate nothing either.
   tisch.NeuerKreis(-50000, 20, 10, 1, 0, clBlue);
   tisch.NeuerKreis(350, 250, 900, 0, 0, clBlue);
@@ -75,7 +85,8 @@ TEST(Allocation, TickAllocatesNothing) {
       {"piled into few cells, moving fast", 2000, 40, 1, 10, 9, false},
       {"large and slow, never read", 300, 500, 100, 300, 1, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(AllocationsOverTicks(c, 40), 0) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(AllocationsOverTicks(c, 40), 0) << c.name;
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ class Pair {
       for (int x = 0; x < canvas.Width(); ++x)
         if (bits[y * canvas.Width() + x] != ToPixel(reference_.Pixel(x, y)))
           return testing::AssertionFailure()
-                 << "pixel " << x << "," << y << " is " << std::hex
-                 << bits[y * canvas.Width() + x] << ", want " << ToPixel(reference_.Pixel(x, y));
+                 << "pixel " << x << "," << y << " is " << std::hex << bits[y * canvas.Width() + x]
+                 << ", want " << ToPixel(reference_.Pixel(x, y));
     return testing::AssertionSuccess();
   }
 
@@ -128,8 +128,7 @@ TEST(Differential, DensePiles) {
     const int balls = s.Pick(20, 140);
     for (int i = 0; i < balls; ++i)
       pair.Add(cx + s.Pick(-spread, spread), cy + s.Pick(-spread, spread),
-               s.Chance(90) ? s.Pick(1, 30) : s.Radius(), s.Pick(-3, 3), s.Pick(-3, 3),
-               s.Colour());
+               s.Chance(90) ? s.Pick(1, 30) : s.Radius(), s.Pick(-3, 3), s.Pick(-3, 3), s.Colour());
     s.Run(pair, 160, [](int) {});
     if (HasFatalFailure()) return;
   }
@@ -206,10 +205,10 @@ TEST(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
     const int w = s.Pick(60, 200), h = s.Pick(50, 150);
     Pair pair(w, h);
     const auto add = [&] {
-      pair.Add(s.Pick(0, w), s.Pick(0, h), s.Pick(1, 20), s.Pick(-3, 3), s.Pick(-3, 3),
-               s.Colour());
+      pair.Add(s.Pick(0, w), s.Pick(0, h), s.Pick(1, 20), s.Pick(-3, 3), s.Pick(-3, 3), s.Colour());
     };
-    for (int i = 0; i < 40; ++i) add();
+    for (int i = 0; i < 40; ++i)
+      add();
     bool renumbered = false;
     s.Run(pair, 200, [&](int) {
       if (s.Chance(20)) add();
@@ -219,7 +218,8 @@ TEST(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
         renumbered = false;
       }
       for (int writes = s.Pick(0, 3); writes > 0; --writes) {
-        const std::size_t i = static_cast<std::size_t>(s.Pick(0, static_cast<int>(pair.Size()) - 1));
+        const std::size_t i =
+            static_cast<std::size_t>(s.Pick(0, static_cast<int>(pair.Size()) - 1));
         Tkreis& k = pair.Real(i);
         ReferenceBall& plain = pair.Plain(i);
         switch (s.Pick(0, 6)) {
