@@ -1,41 +1,15 @@
-// A tick allocates nothing: every buffer it needs grows when a ball is added. This program
-// replaces the global operator new with one that counts; it works under AddressSanitizer
-// too, whose allocator still serves the malloc underneath.
+// A tick allocates nothing: every buffer it needs grows when a ball is added.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <random>
 
+#include "counting_new.h"
 #include "desktop/image.h"
 #include "fixture.h"
 #include "simulation/klassen.h"
 
-namespace {
-long allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -62,20 +36,22 @@ long AllocationsOverTicks(const Case& c, int ticks) {
   tisch.NeuerKreis(-50000, 20, 10, 1, 0, clBlue);
   tisch.NeuerKreis(350, 250, 900, 0, 0, clBlue);
   const TCanvas& canvas = *tisch.bild->Canvas();
-  const long before = allocations;
+  const long before = Allocations();
   for (int tick = 0; tick < ticks; ++tick) {
     tisch.Schritt();
     if (c.readBetweenTicks) canvas.Bits();
   }
   canvas.Pixels(0, 0);
-  return allocations - before;
+  return Allocations() - before;
 }
 
 TEST(Allocation, CountingOperatorNewSeesAllocations) {
-  const long before = allocations;
-  auto* p = new std::int32_t(5);
-  delete p;
-  EXPECT_EQ(allocations - before, 1);
+  const long before = Allocations();
+  // Kept where the compiler cannot drop the pair of new and delete.
+  static std::int32_t* volatile kept = nullptr;
+  kept = new std::int32_t(5);
+  delete kept;
+  EXPECT_EQ(Allocations() - before, 1);
 }
 
 TEST(Allocation, TickAllocatesNothing) {

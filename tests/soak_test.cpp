@@ -8,42 +8,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "counting_new.h"
 #include "desktop/image.h"
 #include "fixture.h"
 #include "simulation/klassen.h"
 
-namespace {
-// Every allocation through operator new is counted while counting is set.
-bool counting = false;
-long allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -122,11 +96,9 @@ TEST(Soak, MillionTicksKeepEveryBallItsNumberAndEverySpeedPair) {
       ASSERT_TRUE(owned) << "a trace at " << px << "," << py;
     }
 
-  allocations = 0;
-  counting = true;
+  const long before = Allocations();
   tisch.Schritt();
-  counting = false;
-  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(Allocations() - before, 0);
   std::printf("soaked %ld ticks with %d balls\n", ticks, kBalls);
 }
 
