@@ -98,21 +98,23 @@ Span Intersect(Span a, Span b) {
 void TCanvas::Ellipse(std::int64_t left, std::int64_t top, std::int64_t right,
                       std::int64_t bottom) {
   if (right > left && bottom > top && width_ > 0) {
-    const Int128 side = Int128{right} - left;
-    const bool disc = ToPixel(Pen.Color) == ToPixel(Brush.Color) && side == Int128{bottom} - top &&
-                      side % 2 == 0 && side <= 2 * DiscBatch::kMaxRadius;
+    // Exact differences: both lie in 1 ... 2^64 - 1.
+    const std::uint64_t side = static_cast<std::uint64_t>(right) - static_cast<std::uint64_t>(left);
+    const std::uint64_t height =
+        static_cast<std::uint64_t>(bottom) - static_cast<std::uint64_t>(top);
+    const std::uint32_t pixel = ToPixel(Brush.Color);
+    const bool disc = ToPixel(Pen.Color) == pixel && side == height && side % 2 == 0 &&
+                      side <= 2 * DiscBatch::kMaxRadius;
     if (!disc) {
       Flush();
       DrawNow(left, top, right, bottom);
     } else if (right > 0 && left < width_ && bottom > 0 && top < height_) {
       // Within reach of the bitmap, so the centre fits 32 bits.
       const auto radius = static_cast<std::int32_t>(side / 2);
-      const QueuedDisc queued{static_cast<std::int32_t>(left + radius),
-                              static_cast<std::int32_t>(top + radius), radius,
-                              ToPixel(Brush.Color)};
       if (!queue_.HasRoom()) Flush();
       if (queue_.HasRoom()) {
-        queue_.Push(queued);
+        queue_.Push({static_cast<std::int32_t>(left + radius),
+                     static_cast<std::int32_t>(top + radius), radius, pixel});
       } else {
         DrawNow(left, top, right, bottom);
       }

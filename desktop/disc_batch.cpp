@@ -93,8 +93,10 @@ void DiscBatch::SetSize(int width, int height) {
   words_ = (width + kWordBits - 1) / kWordBits;
   lastWordFull_ =
       width % kWordBits == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (width % kWordBits)) - 1;
-  discs_.clear();
-  discs_.reserve(std::max(discs_.capacity(), kInitialRoom));
+  count_ = 0;
+  // Too large a bitmap queues nothing: its discs do not fit the packed form.
+  discs_.resize(width <= kMaxExtent && height <= kMaxExtent ? std::max(discs_.size(), kInitialRoom)
+                                                            : 0);
   final_.assign(static_cast<std::size_t>(words_) * height_, 0);
   finalWords_.assign(static_cast<std::size_t>(height_), 0);
   const int bands = (height_ + kBandRows - 1) / kBandRows;
@@ -104,7 +106,8 @@ void DiscBatch::SetSize(int width, int height) {
 
 void DiscBatch::Reserve(std::size_t discs) {
   // Geometric growth: callers ask for one more disc at a time.
-  if (discs > discs_.capacity()) discs_.reserve(std::max(discs, 2 * discs_.capacity()));
+  if (discs > discs_.size() && width_ <= kMaxExtent && height_ <= kMaxExtent)
+    discs_.resize(std::max(discs, 2 * discs_.size()));
 }
 
 inline DiscBatch::Span DiscBatch::RowOf(const QueuedDisc& disc, int py) const {
@@ -157,27 +160,32 @@ inline void DiscBatch::PaintRow(std::uint32_t* pixels, int py, Span span, Span i
 }
 
 void DiscBatch::DrawInto(std::uint32_t* pixels) {
-  if (discs_.empty()) return;
+  if (count_ == 0) return;
+  const Packed* const first = discs_.data();
+  const Packed* const end = first + count_;
+  count_ = 0;
   // Few discs over a bitmap overlap little: drawing them forward writes hardly more pixels
   // than drawing each pixel once, and saves the mask.
   std::int64_t area = 0;
-  for (const QueuedDisc& d : discs_)
-    area += 4 * std::int64_t{d.radius} * d.radius;
+  for (const Packed* d = first; d != end; ++d) {
+    const std::int64_t r = d->radiusAndColour >> 24;
+    area += 4 * r * r;
+  }
   if (area <= kForwardCover * std::int64_t{width_} * height_) {
-    for (auto d = discs_.begin(); d != discs_.end();) {
-      const QueuedDisc& earlier = *d++;
-      DrawForward(pixels, earlier, d != discs_.end() && Paired(earlier, *d) ? *d++ : earlier);
+    for (const Packed* d = first; d != end;) {
+      const QueuedDisc earlier = (d++)->Unpack();
+      const bool paired = d != end && Paired(earlier, d->Unpack());
+      DrawForward(pixels, earlier, paired ? (d++)->Unpack() : earlier, paired);
     }
-    discs_.clear();
     return;
   }
   Rows touched{height_, -1};
   // Back to front: the first disc to reach a pixel is the last one drawn over it.
-  for (auto d = discs_.rbegin(); d != discs_.rend() && finalRows_ < height_;) {
-    const QueuedDisc& later = *d++;
-    DrawPair(pixels, later, d != discs_.rend() && Paired(*d, later) ? *d++ : later, touched);
+  for (const Packed* d = end; d != first && finalRows_ < height_;) {
+    const QueuedDisc later = (--d)->Unpack();
+    const bool paired = d != first && Paired((d - 1)->Unpack(), later);
+    DrawPair(pixels, later, paired ? (--d)->Unpack() : later, paired, touched);
   }
-  discs_.clear();
   ClearMask(touched);
 }
 
@@ -187,7 +195,7 @@ bool DiscBatch::Paired(const QueuedDisc& earlier, const QueuedDisc& later) {
 }
 
 void DiscBatch::DrawForward(std::uint32_t* pixels, const QueuedDisc& earlier,
-                            const QueuedDisc& later) {
+                            const QueuedDisc& later, bool paired) {
   const int r = later.radius;
   const int y0 = std::max(std::min(later.y, earlier.y) - r, 0);
   const int y1 = std::min(std::max(later.y, earlier.y) + r, height_);
@@ -195,7 +203,7 @@ void DiscBatch::DrawForward(std::uint32_t* pixels, const QueuedDisc& earlier,
     std::uint32_t* line = pixels + static_cast<std::size_t>(py) * width_;
     // The earlier disc's row where the later one's leaves it, then the later one's.
     const Span top = RowOf(later, py);
-    if (&earlier != &later) {
+    if (paired) {
       const Span under = RowOf(earlier, py);
       const int cut = std::min(under.end, top.first);
       if (under.first < cut)
@@ -210,7 +218,7 @@ void DiscBatch::DrawForward(std::uint32_t* pixels, const QueuedDisc& earlier,
 }
 
 void DiscBatch::DrawPair(std::uint32_t* pixels, const QueuedDisc& later, const QueuedDisc& earlier,
-                         Rows& touched) {
+                         bool paired, Rows& touched) {
   // Queued discs overlap the bitmap, so they lie within kMaxRadius pixels of it and none
   // of this overflows.
   const int r = later.radius;
@@ -231,7 +239,7 @@ void DiscBatch::DrawPair(std::uint32_t* pixels, const QueuedDisc& later, const Q
         if (finalWords_[py] == words_) continue;
         // The later disc's row, and the earlier one's where the later one leaves it.
         const Span top = RowOf(later, py);
-        const Span under = &earlier == &later ? Span{width_, 0} : RowOf(earlier, py);
+        const Span under = paired ? RowOf(earlier, py) : Span{width_, 0};
         if (under.first <= top.end && top.first <= under.end) {  // one run between them
           PaintRow(pixels, py, {std::min(top.first, under.first), std::max(top.end, under.end)},
                    top, earlier.pixel, later.pixel);

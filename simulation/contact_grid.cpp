@@ -53,6 +53,7 @@ void ContactGrid::Reserve(std::size_t balls, int width, int height) {
   grow(slotBall_, slots + kSlotPadding);
   grow(hits_, slots + kSlotPadding);
   grow(marks_, room_ / kWordBits + 1);
+  grow(motion_, room_);
 }
 
 bool ContactGrid::Build(const std::vector<Tkreis*>& kreise) {
@@ -62,9 +63,32 @@ bool ContactGrid::Build(const std::vector<Tkreis*>& kreise) {
     if (kreise[j]->nr != static_cast<std::int64_t>(j)) return false;
   kreise_ = &kreise;
   balls_ = kreise.size();
+  for (std::size_t j = 0; j < balls_; ++j)
+    motion_[j] = {kreise[j]->vx, kreise[j]->vy};
   Layout();
   live_ = true;
   return true;
+}
+
+void ContactGrid::Release() {
+  if (!live_) return;
+  for (std::size_t j = 0; j < balls_; ++j) {
+    Tkreis& k = *(*kreise_)[j];
+    k.vx = motion_[j].vx;
+    k.vy = motion_[j].vy;
+  }
+  live_ = false;
+}
+
+void ContactGrid::Velocity(std::size_t i, std::int32_t& vx, std::int32_t& vy) const {
+  if (!live_ || i >= balls_) return;
+  vx = motion_[i].vx;
+  vy = motion_[i].vy;
+}
+
+void ContactGrid::Keep(std::int64_t i, std::int32_t vx, std::int32_t vy) {
+  if (live_ && i >= 0 && i < static_cast<std::int64_t>(balls_))
+    motion_[static_cast<std::size_t>(i)] = {vx, vy};
 }
 
 std::int32_t ContactGrid::CellOf(std::int32_t x, std::int32_t y) const {
@@ -177,8 +201,12 @@ std::size_t ContactGrid::CollectSlots(std::int32_t first, std::int32_t end, std:
   return count;
 }
 
-ContactGrid::Marked ContactGrid::Mark(std::int64_t self, std::int32_t x, std::int32_t y,
-                                      std::int32_t reach) {
+void ContactGrid::PassAlong(std::int64_t self, std::int32_t x, std::int32_t y, std::int32_t reach,
+                            std::int32_t& vx, std::int32_t& vy) {
+  Rotate(self, CollectNear(x, y, reach), vx, vy);
+}
+
+std::size_t ContactGrid::CollectNear(std::int32_t x, std::int32_t y, std::int32_t reach) {
   std::size_t count = 0;
   const std::int64_t reach2 = std::int64_t{reach} * reach;
   // The cells that the disc of radius reach around (x, y) overlaps, row by row: the cells
@@ -209,6 +237,10 @@ ContactGrid::Marked ContactGrid::Mark(std::int64_t self, std::int32_t x, std::in
     count +=
         dx >= -reach && dx <= reach && dy >= -reach && dy <= reach && dx * dx + dy * dy <= reach2;
   }
+  return count;
+}
+
+void ContactGrid::Rotate(std::int64_t self, std::size_t count, std::int32_t& vx, std::int32_t& vy) {
   // The marks put the contacts in list order.
   std::int32_t lo = std::numeric_limits<std::int32_t>::max();
   std::uint64_t* marks = marks_.data();
@@ -222,5 +254,24 @@ ContactGrid::Marked ContactGrid::Mark(std::int64_t self, std::int32_t x, std::in
     count -= (marks[self / kWordBits] & bit) != 0;
     marks[self / kWordBits] &= ~bit;
   }
-  return {count, count == 0 ? 0 : static_cast<std::size_t>(lo) / kWordBits};
+  if (count == 0) return;
+  // Read in order, the marks give the contacts in list order; reading clears them. One turn
+  // per contact keeps the loop's branches predictable.
+  Motion carried{vx, vy};
+  Motion* motion = motion_.data();
+  std::uint64_t* word = marks + lo / kWordBits;
+  std::size_t base = static_cast<std::size_t>(lo / kWordBits) * kWordBits;
+  std::uint64_t bits = *word;
+  *word = 0;
+  for (std::size_t left = count; left != 0; --left) {
+    while (bits == 0) {
+      bits = *++word;
+      *word = 0;
+      base += kWordBits;
+    }
+    std::swap(motion[base + static_cast<std::size_t>(std::countr_zero(bits))], carried);
+    bits &= bits - 1;
+  }
+  vx = carried.vx;
+  vy = carried.vy;
 }

@@ -8,10 +8,11 @@
 class Tkreis;
 
 // Where the balls stand during one tick, so that a contact pass looks only at the balls
-// near the one it tests. A uniform grid of square cells covers the table and a margin
-// around it; balls outside it are kept in a list of their own that every pass looks
-// through. Balls are known by their index in the table's list. Surface pixels, origin at
-// the surface's top left, y downward.
+// near the one it tests, and how fast they move: a pass hands velocities along hundreds of
+// balls, and here they lie close together. A uniform grid of square cells covers the table
+// and a margin around it; balls outside it are kept in a list of their own that every pass
+// looks through. Balls are known by their index in the table's list. Surface pixels, origin
+// at the surface's top left, y downward; velocities in pixels per tick.
 //
 // Contact is decided by the integer test dx^2 + dy^2 <= reach^2, which gives the same
 // answer as sqrt(dx^2 + dy^2) <= reach in double precision for 0 <= reach <= 2^25: below
@@ -29,24 +30,34 @@ class ContactGrid {
   // ball is added, never during a tick.
   void Reserve(std::size_t balls, int width, int height);
 
-  // Indexes every ball of `kreise` at its place. Fails, leaving the grid out of use, unless
-  // each ball's nr is its index (the table's own numbering, on which the contact rule's
-  // test of nr then reduces to comparing indices) and there is room for all of them.
+  // Indexes every ball of `kreise` at its place and takes over their velocities, which
+  // stay with the grid until Release. Fails, leaving the grid out of use, unless each
+  // ball's nr is its index (the table's own numbering, on which the contact rule's test of
+  // nr then reduces to comparing indices) and there is room for all of them.
   bool Build(const std::vector<Tkreis*>& kreise);
-  // Puts the grid out of use until the next Build.
-  void Release() { live_ = false; }
+  // Gives the balls their velocities back and puts the grid out of use until the next
+  // Build.
+  void Release();
   bool Live() const { return live_; }
   // How many balls Build indexed.
   std::size_t Size() const { return balls_; }
 
+  // The velocity the grid holds for ball i, if it lists it; else (vx, vy) stay.
+  void Velocity(std::size_t i, std::int32_t& vx, std::int32_t& vy) const;
+  // Ball i, if listed, now moves with (vx, vy).
+  void Keep(std::int64_t i, std::int32_t vx, std::int32_t vy);
   // Ball i has moved: its place in the grid follows its fields.
   void Moved(std::size_t i);
 
-  // Calls visit(j), in ascending j, for every indexed ball j other than `self` whose centre
-  // lies within `reach` (0 ... kMaxReach) of (x, y).
-  template <class Visit>
-  void ForEachContact(std::int64_t self, std::int32_t x, std::int32_t y, std::int32_t reach,
-                      Visit visit);
+  // The contact pass of ball `self`, at (x, y) with velocity (vx, vy): its contacts are the
+  // listed balls other than itself within `reach` (0 ... kMaxReach) of (x, y). In list
+  // order each contact takes the velocity that self holds just before, and self ends with
+  // the last contact's.
+  void PassAlong(std::int64_t self, std::int32_t x, std::int32_t y, std::int32_t reach,
+                 std::int32_t& vx, std::int32_t& vy);
+  // The same, with the contacts those listed balls j other than self for which touches(j).
+  template <class Touches>
+  void PassAlongWhere(std::int64_t self, Touches touches, std::int32_t& vx, std::int32_t& vy);
 
  private:
   // A ball outside the grid's area.
@@ -73,12 +84,15 @@ class ContactGrid {
   // relative to the origin; returns the new count.
   std::size_t CollectSlots(std::int32_t first, std::int32_t end, std::int32_t x, std::int32_t y,
                            std::int32_t reach, std::size_t count);
-  struct Marked {
-    std::size_t contacts = 0;   // bits set
-    std::size_t firstWord = 0;  // the first word with one of them
+  // Fills hits_ with the listed balls within reach of (x, y); returns how many.
+  std::size_t CollectNear(std::int32_t x, std::int32_t y, std::int32_t reach);
+  // Hands (vx, vy) along the first `count` balls of hits_ other than self, in list order.
+  void Rotate(std::int64_t self, std::size_t count, std::int32_t& vx, std::int32_t& vy);
+
+  struct Motion {
+    std::int32_t vx = 0;
+    std::int32_t vy = 0;
   };
-  // Sets the bit of every contact in marks_.
-  Marked Mark(std::int64_t self, std::int32_t x, std::int32_t y, std::int32_t reach);
 
   const std::vector<Tkreis*>* kreise_ = nullptr;
   bool live_ = false;
@@ -102,25 +116,16 @@ class ContactGrid {
   std::vector<std::int32_t> cell_;    // per ball, its cell or kFar
   std::vector<std::int32_t> slot_;    // per ball, its index in the slots or in far_
   std::vector<std::uint64_t> marks_;  // per ball, one bit; all clear between passes
+  std::vector<Motion> motion_;        // per ball, its velocity while the grid is live
 };
 
-template <class Visit>
-void ContactGrid::ForEachContact(std::int64_t self, std::int32_t x, std::int32_t y,
-                                 std::int32_t reach, Visit visit) {
-  const Marked marked = Mark(self, x, y, reach);
-  // The marks, read in order, give the contacts in list order; reading clears them. One
-  // turn per contact keeps the loop's branches predictable.
-  std::uint64_t* word = marks_.data() + marked.firstWord;
-  std::size_t base = marked.firstWord * kWordBits;
-  std::uint64_t bits = *word;
-  *word = 0;
-  for (std::size_t left = marked.contacts; left != 0; --left) {
-    while (bits == 0) {
-      bits = *++word;
-      *word = 0;
-      base += kWordBits;
-    }
-    visit(base + static_cast<std::size_t>(std::countr_zero(bits)));
-    bits &= bits - 1;
+template <class Touches>
+void ContactGrid::PassAlongWhere(std::int64_t self, Touches touches, std::int32_t& vx,
+                                 std::int32_t& vy) {
+  std::size_t count = 0;
+  for (std::size_t j = 0; j < balls_; ++j) {
+    hits_[count] = static_cast<std::int32_t>(j);
+    count += touches(j);
   }
+  Rotate(self, count, vx, vy);
 }

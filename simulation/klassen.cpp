@@ -93,7 +93,9 @@ void tTisch::Schritt() {
     const TColor farbe = k.farbe;
     k.farbe = clWhite;
     k.Zeichnen();
-    // Move by one tick's velocity; the grid follows.
+    // Move by one tick's velocity, which the grid holds while the tick runs; the grid
+    // follows.
+    grid_.Velocity(i, k.vx, k.vy);
     k.x = WrappingAdd(k.x, k.vx);
     k.y = WrappingAdd(k.y, k.vy);
     grid_.Moved(i);
@@ -144,29 +146,24 @@ double tTisch::Abstand(const Tkreis& a, const Tkreis& b) {
 
 void tTisch::Stoss(Tkreis& k) {
   const std::size_t m = kreise.size();
-  const std::int64_t reach = 2 * std::int64_t{k.radius};
+  const double contact = 2.0 * k.radius;
   std::size_t j = 0;
-  if (grid_.Live() && reach <= ContactGrid::kMaxReach) {
-    // No ball lies at a negative distance.
-    if (reach >= 0) {
-      // Exchanging in list order hands each contact the velocity k held just before and
-      // leaves k with its last contact's; k is none of them, so it can wait in registers.
-      std::int32_t vx = k.vx;
-      std::int32_t vy = k.vy;
-      grid_.ForEachContact(k.nr, k.x, k.y, static_cast<std::int32_t>(reach), [&](std::size_t j) {
-        Tkreis& o = *kreise[j];
-        std::swap(o.vx, vx);
-        std::swap(o.vy, vy);
-      });
-      k.vx = vx;
-      k.vy = vy;
+  if (grid_.Live()) {
+    // The grid holds the velocities of the balls it lists, k's own being in its fields; in
+    // list order each contact takes the velocity k holds just before.
+    const std::int64_t reach = 2 * std::int64_t{k.radius};
+    if (reach > ContactGrid::kMaxReach) {
+      grid_.PassAlongWhere(
+          k.nr, [&](std::size_t o) { return Abstand(k, *kreise[o]) <= contact; }, k.vx, k.vy);
+    } else if (reach >= 0) {  // no ball lies at a negative distance
+      grid_.PassAlong(k.nr, k.x, k.y, static_cast<std::int32_t>(reach), k.vx, k.vy);
     }
-    // Balls added during this tick are not in the grid; they follow the indexed ones.
+    // Balls added during this tick are not in the grid; they follow the listed ones.
     j = grid_.Size();
   }
-  const double contact = 2.0 * k.radius;
   for (; j < m; ++j) {
     Tkreis& o = *kreise[j];
     if (Abstand(k, o) <= contact && o.nr != k.nr) Exchange(k, o);
   }
+  grid_.Keep(k.nr, k.vx, k.vy);
 }

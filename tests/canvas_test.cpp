@@ -34,41 +34,43 @@ void ExpectRule(const Rect& e, TColor pen, TColor brush) {
         want = boundary ? pen : brush;
       }
       ASSERT_EQ(canvas.Pixels(px, py), want)
-          << "pixel " << px << "," << py << " of " << e.l << "," << e.t << "," << e.r << ","
-          << e.b;
+          << "pixel " << px << "," << py << " of " << e.l << "," << e.t << "," << e.r << "," << e.b;
     }
   }
 }
 
 const Rect kRects[] = {
-    {10, 10, 30, 30},    // disc inside
-    {11, 5, 20, 14},     // odd diameter
-    {0, 0, 1, 1},        // one pixel
-    {3, 3, 5, 5},        // two pixels across
-    {-15, -10, 15, 20},  // cut off at the top left
-    {25, 18, 61, 54},    // cut off at the bottom right
-    {-5, 2, 45, 28},     // wider than the canvas
-    {5, 2, 35, 10},      // flat ellipse
-    {18, -4, 23, 40},    // tall ellipse
-    {2, 3, 9, 29},       // odd by even
-    {-100, -100, -60, -60},                  // wholly off the canvas
-    {-3000000000LL, -5, 3000000000LL, 20},   // beyond 32 bits, flat
+    {10, 10, 30, 30},                                            // disc inside
+    {11, 5, 20, 14},                                             // odd diameter
+    {0, 0, 1, 1},                                                // one pixel
+    {3, 3, 5, 5},                                                // two pixels across
+    {-15, -10, 15, 20},                                          // cut off at the top left
+    {25, 18, 61, 54},                                            // cut off at the bottom right
+    {-5, 2, 45, 28},                                             // wider than the canvas
+    {5, 2, 35, 10},                                              // flat ellipse
+    {18, -4, 23, 40},                                            // tall ellipse
+    {2, 3, 9, 29},                                               // odd by even
+    {-100, -100, -60, -60},                                      // wholly off the canvas
+    {-3000000000LL, -5, 3000000000LL, 20},                       // beyond 32 bits, flat
     {-4294967296LL, -4294967296LL, 4294967336LL, 4294967336LL},  // huge circle over everything
-    {-4294967276LL, 10, 20, 4294967306LL},   // huge circle whose rim crosses the canvas
+    {-4294967276LL, 10, 20, 4294967306LL},  // huge circle whose rim crosses the canvas
 };
 
 TEST(CanvasEllipse, FollowsThePixelRuleWithOneColour) {
-  for (const Rect& e : kRects) ExpectRule(e, clRed, clRed);
+  for (const Rect& e : kRects)
+    ExpectRule(e, clRed, clRed);
 }
 
 TEST(CanvasEllipse, OutlinesWithThePenAndFillsWithTheBrush) {
-  for (const Rect& e : kRects) ExpectRule(e, clBlue, clGreen);
+  for (const Rect& e : kRects)
+    ExpectRule(e, clBlue, clGreen);
 }
 
 TEST(CanvasEllipse, RectangleWithoutAreaDrawsNothing) {
-  const Rect empty[] = {{10, 10, 10, 20}, {10, 10, 20, 10}, {20, 10, 10, 20}, {10, 20, 20, 10},
-                        {30, 30, 10, 10}};
-  for (const Rect& e : empty) ExpectRule(e, clBlack, clBlack);
+  const Rect empty[] = {
+      {10, 10, 10, 20}, {10, 10, 20, 10}, {20, 10, 10, 20}, {10, 20, 20, 10}, {30, 30, 10, 10}};
+  for (const Rect& e : empty)
+    ExpectRule(e, clBlack, clBlack);
 }
 
 TEST(CanvasEllipse, DiscOfRadiusCoversColumnsAroundItsCentre) {
@@ -103,6 +105,43 @@ TEST(CanvasEllipse, ReportsEveryDrawingButNotColourSettings) {
   canvas.Ellipse(1, 1, 5, 5);
   canvas.Ellipse(-50, -50, -40, -40);
   EXPECT_EQ(changes, 2);
+}
+
+// Every radius of the discs the canvas holds back and draws from a table of row widths,
+// and a few beyond it: each row is one run of pixels whose ends the rule puts exactly
+// there. Drawn once, and drawn over itself many times, which changes nothing.
+TEST(CanvasEllipse, DiscsOfEveryRadiusFollowTheRule) {
+  for (int r = 1; r <= DiscBatch::kMaxRadius + 3; ++r) {
+    for (const int times : {1, 50}) {
+      TCanvas canvas;
+      const int side = 2 * r + 4, c = r + 2;
+      canvas.SetSize(side, side);
+      canvas.Pen.Color = canvas.Brush.Color = clBlue;
+      for (int i = 0; i < times; ++i)
+        canvas.Ellipse(c - r, c - r, c + r, c + r);
+      const std::uint32_t* bits = canvas.Bits();
+      for (int py = 0; py < side; ++py) {
+        const std::uint32_t* row = bits + py * side;
+        int first = 0;
+        while (first < side && row[first] != ToPixel(clBlue))
+          ++first;
+        int end = first;
+        while (end < side && row[end] == ToPixel(clBlue))
+          ++end;
+        for (int px = end; px < side; ++px)
+          ASSERT_EQ(row[px], ToPixel(clWhite)) << r << " row " << py;
+        if (first == side) {
+          ASSERT_FALSE(InsideEllipse(c - r, c - r, c + r, c + r, c, py)) << r << " row " << py;
+          continue;
+        }
+        ASSERT_TRUE(InsideEllipse(c - r, c - r, c + r, c + r, first, py)) << r << " row " << py;
+        ASSERT_FALSE(InsideEllipse(c - r, c - r, c + r, c + r, first - 1, py))
+            << r << " row " << py;
+        ASSERT_TRUE(InsideEllipse(c - r, c - r, c + r, c + r, end - 1, py)) << r << " row " << py;
+        ASSERT_FALSE(InsideEllipse(c - r, c - r, c + r, c + r, end, py)) << r << " row " << py;
+      }
+    }
+  }
 }
 
 TEST(CanvasPixels, ColoursRoundTripAndOffBitmapReadsInvalid) {
