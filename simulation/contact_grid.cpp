@@ -64,7 +64,7 @@ bool ContactGrid::Build(const std::vector<Tkreis*>& kreise) {
   kreise_ = &kreise;
   balls_ = kreise.size();
   for (std::size_t j = 0; j < balls_; ++j)
-    motion_[j] = {kreise[j]->vx, kreise[j]->vy};
+    motion_[j] = Motion(kreise[j]->vx, kreise[j]->vy);
   Layout();
   live_ = true;
   return true;
@@ -74,21 +74,21 @@ void ContactGrid::Release() {
   if (!live_) return;
   for (std::size_t j = 0; j < balls_; ++j) {
     Tkreis& k = *(*kreise_)[j];
-    k.vx = motion_[j].vx;
-    k.vy = motion_[j].vy;
+    k.vx = Vx(motion_[j]);
+    k.vy = Vy(motion_[j]);
   }
   live_ = false;
 }
 
 void ContactGrid::Velocity(std::size_t i, std::int32_t& vx, std::int32_t& vy) const {
   if (!live_ || i >= balls_) return;
-  vx = motion_[i].vx;
-  vy = motion_[i].vy;
+  vx = Vx(motion_[i]);
+  vy = Vy(motion_[i]);
 }
 
 void ContactGrid::Keep(std::int64_t i, std::int32_t vx, std::int32_t vy) {
   if (live_ && i >= 0 && i < static_cast<std::int64_t>(balls_))
-    motion_[static_cast<std::size_t>(i)] = {vx, vy};
+    motion_[static_cast<std::size_t>(i)] = Motion(vx, vy);
 }
 
 std::int32_t ContactGrid::CellOf(std::int32_t x, std::int32_t y) const {
@@ -242,10 +242,10 @@ std::size_t ContactGrid::CollectNear(std::int32_t x, std::int32_t y, std::int32_
 
 void ContactGrid::Rotate(std::int64_t self, std::size_t count, std::int32_t& vx, std::int32_t& vy) {
   // The marks put the contacts in list order.
-  std::int32_t lo = std::numeric_limits<std::int32_t>::max();
+  std::uint32_t lo = std::numeric_limits<std::uint32_t>::max();
   std::uint64_t* marks = marks_.data();
   for (std::size_t h = 0; h < count; ++h) {
-    const std::int32_t ball = hits_[h];
+    const auto ball = static_cast<std::uint32_t>(hits_[h]);
     marks[ball / kWordBits] |= std::uint64_t{1} << (ball % kWordBits);
     lo = std::min(lo, ball);
   }
@@ -257,21 +257,23 @@ void ContactGrid::Rotate(std::int64_t self, std::size_t count, std::int32_t& vx,
   if (count == 0) return;
   // Read in order, the marks give the contacts in list order; reading clears them. One turn
   // per contact keeps the loop's branches predictable.
-  Motion carried{vx, vy};
-  Motion* motion = motion_.data();
+  std::uint64_t carried = Motion(vx, vy);
   std::uint64_t* word = marks + lo / kWordBits;
-  std::size_t base = static_cast<std::size_t>(lo / kWordBits) * kWordBits;
+  std::uint64_t* motion = motion_.data() + lo / kWordBits * kWordBits;  // of word's first ball
   std::uint64_t bits = *word;
   *word = 0;
   for (std::size_t left = count; left != 0; --left) {
     while (bits == 0) {
       bits = *++word;
       *word = 0;
-      base += kWordBits;
+      motion += kWordBits;
     }
-    std::swap(motion[base + static_cast<std::size_t>(std::countr_zero(bits))], carried);
+    std::uint64_t& next = motion[static_cast<unsigned>(std::countr_zero(bits))];
+    const std::uint64_t taken = next;
+    next = carried;
+    carried = taken;
     bits &= bits - 1;
   }
-  vx = carried.vx;
-  vy = carried.vy;
+  vx = Vx(carried);
+  vy = Vy(carried);
 }

@@ -89,10 +89,12 @@ class ContactGrid {
   // Hands (vx, vy) along the first `count` balls of hits_ other than self, in list order.
   void Rotate(std::int64_t self, std::size_t count, std::int32_t& vx, std::int32_t& vy);
 
-  struct Motion {
-    std::int32_t vx = 0;
-    std::int32_t vy = 0;
-  };
+  // A velocity as one word, vx in the low half: a pass copies hundreds of them.
+  static std::uint64_t Motion(std::int32_t vx, std::int32_t vy) {
+    return static_cast<std::uint32_t>(vx) | std::uint64_t{static_cast<std::uint32_t>(vy)} << 32;
+  }
+  static std::int32_t Vx(std::uint64_t motion) { return static_cast<std::int32_t>(motion); }
+  static std::int32_t Vy(std::uint64_t motion) { return static_cast<std::int32_t>(motion >> 32); }
 
   const std::vector<Tkreis*>* kreise_ = nullptr;
   bool live_ = false;
@@ -113,10 +115,10 @@ class ContactGrid {
   std::vector<std::int32_t> hits_;  // the contacts of one pass, in no order
   std::vector<FarBall> far_;
   std::size_t farCount_ = 0;
-  std::vector<std::int32_t> cell_;    // per ball, its cell or kFar
-  std::vector<std::int32_t> slot_;    // per ball, its index in the slots or in far_
-  std::vector<std::uint64_t> marks_;  // per ball, one bit; all clear between passes
-  std::vector<Motion> motion_;        // per ball, its velocity while the grid is live
+  std::vector<std::int32_t> cell_;     // per ball, its cell or kFar
+  std::vector<std::int32_t> slot_;     // per ball, its index in the slots or in far_
+  std::vector<std::uint64_t> marks_;   // per ball, one bit; all clear between passes
+  std::vector<std::uint64_t> motion_;  // per ball, its velocity while the grid is live
 };
 
 template <class Touches>
