@@ -67,9 +67,10 @@ constexpr std::size_t RowsUpTo(std::int32_t radius) {
 }
 
 // The ellipse rule for the square [x - r, x + r) x [y - r, y + r), in doubled coordinates:
-// pixel column x + i has its centre at X = 2i + 1 from the doubled centre, row j at
-// Y = 2j + 1, and lies in the disc when X^2 + Y^2 <= (2r)^2. With h = floor(sqrt((2r)^2 -
-// Y^2)) the row holds the odd X in [-h, h], that is i in [-w, w - 1] with w = (h + 1) / 2.
+// pixel column x + i has its centre at X = 2i + 1 from the doubled centre, row y + j (and
+// its mirror y - 1 - j) at Y = 2j + 1, and a pixel lies in the disc when X^2 + Y^2 <=
+// (2r)^2. With h = floor(sqrt((2r)^2 - Y^2)) the row holds the odd X in [-h, h], that is
+// i in [-w, w - 1] with w = (h + 1) / 2: entry j of radius r's widths.
 constexpr std::array<std::uint8_t, RowsUpTo(DiscBatch::kMaxRadius)> MakeHalfWidths() {
   std::array<std::uint8_t, RowsUpTo(DiscBatch::kMaxRadius)> widths{};
   for (std::int32_t r = 1; r <= DiscBatch::kMaxRadius; ++r)

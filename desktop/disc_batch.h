@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-// Discs waiting to reach a bitmap, and the pass that draws them there. The pass goes back
-// to front and keeps a mask of the pixels already final, so every pixel is written at most
-// once however many discs cover it, and the result equals drawing the discs forward, in
-// order. Bitmap pixels, origin top left, y downward.
+// Discs waiting to reach a bitmap, and the pass that draws them there, with the result of
+// drawing them one after the other in order. Few discs it draws forward; many it draws back
+// to front against a mask of the pixels already final, so that every pixel is written at
+// most once however many discs cover it. Bitmap pixels, origin top left, y downward.
 struct QueuedDisc {
   std::int32_t x = 0;       // centre: the disc covers columns x - radius ... x + radius - 1
   std::int32_t y = 0;       // and rows y - radius ... y + radius - 1

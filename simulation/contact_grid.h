@@ -55,7 +55,7 @@ class ContactGrid {
   // the last contact's.
   void PassAlong(std::int64_t self, std::int32_t x, std::int32_t y, std::int32_t reach,
                  std::int32_t& vx, std::int32_t& vy);
-  // The same, with the contacts those listed balls j other than self for which touches(j).
+  // The same, with touches(j) telling which listed balls j, self aside, are contacts.
   template <class Touches>
   void PassAlongWhere(std::int64_t self, Touches touches, std::int32_t& vx, std::int32_t& vy);
 
