@@ -269,15 +269,22 @@ e2e_surface_shown() {
   [ "$(e2e_colour "$shot" 715 515)" = ffffff ] || [ "$(e2e_colour "$shot" 16 515)" = ffffff ]
 }
 
-# e2e_expect_motion: two screenshots a third of a second apart differ on the table.
+# e2e_expect_motion: two screenshots a moment apart differ on the table. A ball caught in a wall
+# swings between two places every tick, and a loaded machine may hold the program back, so a few
+# pairs are taken at uneven gaps before the balls count as still.
 e2e_expect_motion() {
-  local a b changed
-  a=$(e2e_shot motion-a)
-  sleep 0.3
-  b=$(e2e_shot motion-b)
-  changed=$(e2e_diff "$a" "$b" $E2E_TABLE)
-  [ "$changed" -gt 0 ] || e2e_fail "the balls do not move"
-  e2e_log "balls move: $changed pixels changed in 0.3 s"
+  local a b changed gap
+  for gap in 0.3 0.37 0.45 0.53 0.61; do
+    a=$(e2e_shot motion-a)
+    sleep "$gap"
+    b=$(e2e_shot motion-b)
+    changed=$(e2e_diff "$a" "$b" $E2E_TABLE)
+    if [ "$changed" -gt 0 ]; then
+      e2e_log "balls move: $changed pixels changed in $gap s"
+      return 0
+    fi
+  done
+  e2e_fail "the balls do not move"
 }
 
 # e2e_expect_exit_after COMMAND...: runs COMMAND (a close) and expects the program to end with
