@@ -222,7 +222,14 @@ int main(int argc, char** argv) {
         literal->MinTime(kMinSeconds);
       }
     }
-  benchmark::Initialize(&argc, argv);
+  // Repetitions of all rows run in a shuffled order, so that a spell of load on this shared
+  // machine falls on literal and fast rows alike and the ratios stay steady; a flag given on
+  // the command line comes later and wins.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   Medians reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
