@@ -57,14 +57,15 @@ e2e_wait() {
   done
 }
 
-# A private X server on a free display number, which it picks itself (-displayfd).
+# e2e_start_x [XVFB_OPTION...]: a private X server on a free display number, which it picks
+# itself (-displayfd).
 e2e_start_x() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" \
     3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
   E2E_XVFB_PID=$!
   e2e_wait 10 grep -q . "$E2E_TMP/display" || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
   export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
-  e2e_log "Xvfb on $DISPLAY"
+  e2e_log "Xvfb on $DISPLAY${*:+ ($*)}"
 }
 
 # Openbox with its stock settings, ready once it announces itself on the root window.

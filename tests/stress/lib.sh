@@ -11,13 +11,7 @@ STRESS_REPEAT_INTERVAL=5
 
 # As e2e_start_x, with that key repeat.
 stress_start_x() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-    -ardelay "$STRESS_REPEAT_DELAY" -arinterval "$STRESS_REPEAT_INTERVAL" \
-    3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
-  E2E_XVFB_PID=$!
-  e2e_wait 10 grep -q . "$E2E_TMP/display" || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
-  e2e_log "Xvfb on $DISPLAY, held keys repeat every $STRESS_REPEAT_INTERVAL ms"
+  e2e_start_x -ardelay "$STRESS_REPEAT_DELAY" -arinterval "$STRESS_REPEAT_INTERVAL"
 }
 
 # stress_expect_clean WHAT: fails if the program's stderr holds a sanitizer's report.
