@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -26,8 +28,12 @@ class Workers {
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
-  // Threads besides the caller's; 0 after Stop().
-  std::size_t Threads() const { return threads_.size(); }
+  // Threads besides the caller's that jobs may use: all of them unless limited; 0 after
+  // Stop().
+  std::size_t Threads() const { return std::min(limit_, threads_.size()); }
+  // Lets jobs use at most `threads` of the threads (0: the caller's alone), so that a
+  // benchmark or a test can compare the one-core tick with the threaded one.
+  void Limit(std::size_t threads) { limit_ = threads; }
 
   // Runs task(t) for every t in 0 ... tasks - 1 at once and returns when every one has
   // returned. Requires 1 <= tasks <= Threads() + 1. Allocates nothing. Called from one
@@ -60,5 +66,6 @@ class Workers {
   void* callable_ = nullptr;
   std::size_t running_ = 0;  // tasks of the job still running on the threads
   bool stopping_ = false;
+  std::size_t limit_ = std::numeric_limits<std::size_t>::max();
   std::vector<std::thread> threads_;
 };

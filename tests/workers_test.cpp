@@ -30,6 +30,8 @@ TEST(Workers, FewerTasksThanThreadsAndStop) {
   workers.Run(2, [&](std::size_t t) { ++ran[t]; });
   workers.Run(1, [&](std::size_t t) { ++ran[t]; });
   EXPECT_EQ(ran, (std::vector<int>{2, 1, 0, 0}));
+  workers.Limit(1);
+  EXPECT_EQ(workers.Threads(), 1u);
   workers.Stop();
   EXPECT_EQ(workers.Threads(), 0u);
   workers.Run(1, [&](std::size_t t) { ++ran[t]; });
