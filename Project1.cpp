@@ -1,7 +1,7 @@
 // Balls on a table: one window with a table of balls and a button that adds one.
 
-#include "desktop/application.h"
-#include "window/GUI.h"
+#include "application.h"
+#include "GUI.h"
 
 int main() {
   TApplication application("Project1");

@@ -1,10 +1,14 @@
 // The fast tick against the literal port, on scenes made as the button makes balls. Prints
 // Google Benchmark's own report, then a table of medians with the ratio literal / fast.
+// "Literal" is the plain rules of the reference table drawn as a plain port on Qt draws:
+// every ball against every ball with the square root of Abstand, one QPainter ellipse per
+// drawing, pen and brush in the ball's colour, no antialiasing.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <QApplication>
-#include <QWidget>
+#include <QImage>
+#include <QPainter>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -12,10 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "desktop/image.h"
-#include "desktop/wincontrol.h"
-#include "literal.h"
-#include "simulation/klassen.h"
+#include "bare_window.h"
+#include "button_ball.h"
+#include "image.h"
+#include "klassen.h"
+#include "reference.h"
 
 namespace {
 
@@ -25,33 +30,16 @@ constexpr int kWarmUpTicks = 300;
 constexpr int kBallCounts[] = {100, 1000, 10000, 20000};
 constexpr int kRepetitions = 5;
 constexpr double kMinSeconds = 0.2;  // per repetition, for the fast rows
-constexpr TColor kButtonColours[] = {clRed, clBlue, clGreen, clBlack};
 
-class BareWindow : public TWinControl {
- public:
-  BareWindow() : TWinControl(nullptr, new QWidget) {}
-};
+using Ball = ButtonBall;
 
-struct Ball {
-  std::int32_t x = 0, y = 0, radius = 0, vx = 0, vy = 0;
-  TColor farbe = clBlack;
-};
-
-// m balls, each from the button's six draws, from one seeded generator.
+// m balls as the button makes them, from one seeded generator.
 std::vector<Ball> ButtonBalls(int m) {
   std::mt19937 random(2024);
-  const auto R = [&](int n) { return std::uniform_int_distribution<>(0, n - 1)(random); };
+  const auto R = [&](std::int32_t n) { return std::uniform_int_distribution<>(0, n - 1)(random); };
   std::vector<Ball> balls;
-  for (int i = 0; i < m; ++i) {
-    Ball b;
-    b.vx = R(5) - 3;
-    b.vy = R(5) - 3;
-    b.farbe = kButtonColours[R(4)];
-    b.x = R(500) + 30;
-    b.y = R(300) + 30;
-    b.radius = R(20) + 20;
-    balls.push_back(b);
-  }
+  for (int i = 0; i < m; ++i)
+    balls.push_back(DrawButtonBall(R));
   return balls;
 }
 
@@ -64,7 +52,8 @@ struct Fast {
   std::vector<Ball> Balls() const {
     std::vector<Ball> balls;
     for (const Tkreis* k : tisch.kreise)
-      balls.push_back({k->x, k->y, k->radius, k->vx, k->vy, k->farbe});
+      balls.push_back({.x = k->x, .y = k->y, .radius = k->radius, .vx = k->vx, .vy = k->vy,
+                       .farbe = k->farbe});
     return balls;
   }
   BareWindow window;
@@ -131,23 +120,45 @@ void DrawingFast(benchmark::State& state, int m) {
   }
 }
 
-std::unique_ptr<LiteralTisch> Literal(int m) {
-  auto literal = std::make_unique<LiteralTisch>(kWidth, kHeight);
-  for (const Ball& b : Scene(m))
-    literal->NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
-  return literal;
+// One drawing of the literal port: the ball's rectangle as a QPainter ellipse.
+void PaintDisc(QPainter& painter, const ReferenceBall& ball, TColor colour) {
+  const QColor c = QColor::fromRgb(ToPixel(colour));
+  painter.setPen(c);
+  painter.setBrush(c);
+  painter.drawEllipse(ball.x - ball.radius, ball.y - ball.radius, 2 * ball.radius,
+                      2 * ball.radius);
 }
 
+// The reference table, filled with the scene of m balls, drawing into an image with one
+// painter open for the table's life, as a canvas is; or drawing nothing.
+struct Literal {
+  Literal(int m, bool draw)
+      : table(kWidth, kHeight, draw ? ReferenceTable::Drawing([this](const ReferenceBall& ball,
+                                                                     TColor colour) {
+        PaintDisc(painter, ball, colour);
+      })
+                                    : ReferenceTable::Drawing()) {
+    image.fill(Qt::white);
+    painter.begin(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const Ball& b : Scene(m))
+      table.NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
+  }
+  QImage image{kWidth, kHeight, QImage::Format_RGB32};
+  QPainter painter;
+  ReferenceTable table;
+};
+
 void FullLiteral(benchmark::State& state, int m) {
-  const auto literal = Literal(m);
+  Literal literal(m, true);
   for (auto _ : state)
-    literal->Schritt();
+    literal.table.Schritt();
 }
 
 void SimulationLiteral(benchmark::State& state, int m) {
-  const auto literal = Literal(m);
+  Literal literal(m, false);
   for (auto _ : state)
-    literal->Schritt(false);
+    literal.table.Schritt();
 }
 
 void DrawingLiteral(benchmark::State& state, int m) {
@@ -155,17 +166,9 @@ void DrawingLiteral(benchmark::State& state, int m) {
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  LiteralKreis k;
-  k.canvas = &painter;
-  for (auto _ : state) {
-    for (const Ball& d : discs) {
-      k.x = d.x;
-      k.y = d.y;
-      k.radius = d.radius;
-      k.farbe = d.farbe;
-      k.Zeichnen();
-    }
-  }
+  for (auto _ : state)
+    for (const Ball& d : discs)
+      PaintDisc(painter, {.radius = d.radius, .x = d.x, .y = d.y}, d.farbe);
 }
 
 // Keeps the median of every benchmark, in microseconds.

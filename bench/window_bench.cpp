@@ -8,11 +8,12 @@
 #include <random>
 #include <vector>
 
-#include "desktop/application.h"
-#include "desktop/button.h"
-#include "desktop/image.h"
-#include "desktop/timer.h"
-#include "window/GUI.h"
+#include "application.h"
+#include "button.h"
+#include "button_ball.h"
+#include "image.h"
+#include "timer.h"
+#include "GUI.h"
 
 namespace {
 
@@ -20,19 +21,13 @@ constexpr int kBallCounts[] = {0, 100, 1000, 3000, 10000, 20000};
 constexpr int kWarmUpTicks = 300;  // spread a new pile over the table first
 constexpr int kMeasureMs = 4000;   // per ball count
 constexpr int kClickProbes = 10;   // clicks posted per ball count, one every 300 ms
-constexpr TColor kButtonColours[] = {clRed, clBlue, clGreen, clBlack};
-
 std::mt19937 random(2024);
-int R(int n) {
-  return std::uniform_int_distribution<>(0, n - 1)(random);
-}
 
 // One ball as the button makes it, from a seeded generator.
 void AddButtonBall() {
-  const int vx = R(5) - 3, vy = R(5) - 3;
-  const TColor farbe = kButtonColours[R(4)];
-  const int x = R(500) + 30, y = R(300) + 30, radius = R(20) + 20;
-  Tisch->NeuerKreis(x, y, radius, vx, vy, farbe);
+  const ButtonBall b = DrawButtonBall(
+      [](std::int32_t n) { return std::uniform_int_distribution<>(0, n - 1)(random); });
+  Tisch->NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
 }
 
 // Runs the event loop for ms milliseconds.

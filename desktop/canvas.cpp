@@ -4,24 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "integer.h"
+
 namespace {
-
-// Wide enough for every intermediate of the ellipse rule with 64-bit corners.
-__extension__ using Int128 = __int128;
-__extension__ using UInt128 = unsigned __int128;
-
-// floor(sqrt(v)).
-std::uint64_t Isqrt(UInt128 v) {
-  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-  const long double estimate = std::sqrt(static_cast<long double>(v));
-  std::uint64_t r =
-      estimate >= static_cast<long double>(kMax) ? kMax : static_cast<std::uint64_t>(estimate);
-  while (static_cast<UInt128>(r) * r > v)
-    --r;
-  while (r != kMax && static_cast<UInt128>(r + 1) * (r + 1) <= v)
-    ++r;
-  return r;
-}
 
 struct UInt256 {
   UInt128 hi = 0;
@@ -62,14 +47,14 @@ class EllipseRows {
     const UInt128 absY = static_cast<UInt128>(y < 0 ? -y : y);
     if (absY > b_) return {};
     const UInt128 q = b_ * b_ - absY * absY;
-    const Int128 h = a_ == b_ ? Isqrt(q) : HalfWidth(q);
+    const Int128 h = static_cast<Int128>(a_ == b_ ? Isqrt(q) : HalfWidth(q));
     // 2px + 1 - sumX in [-h, h]
     return {(sumX_ - 1 - h + 1) >> 1, (sumX_ - 1 + h) >> 1};
   }
 
  private:
   // The largest X >= 0 with X^2 B^2 <= A^2 q.
-  Int128 HalfWidth(UInt128 q) const {
+  UInt128 HalfWidth(UInt128 q) const {
     const UInt256 bound = Multiply(a_ * a_, q);
     const auto fits = [&](UInt128 x) { return LessEqual(Multiply(x * x, b_ * b_), bound); };
     const long double estimate = static_cast<long double>(a_) *
@@ -80,7 +65,7 @@ class EllipseRows {
       --x;
     while (x < a_ && fits(x + 1))
       ++x;
-    return static_cast<Int128>(x);
+    return x;
   }
 
   Int128 sumX_;
@@ -94,6 +79,20 @@ Span Intersect(Span a, Span b) {
 }
 
 }  // namespace
+
+bool InEllipse(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+               std::int64_t px, std::int64_t py) {
+  if (right <= left || bottom <= top) return false;
+  const UInt128 a = static_cast<UInt128>(Int128{right} - left);
+  const UInt128 b = static_cast<UInt128>(Int128{bottom} - top);
+  const Int128 x = 2 * Int128{px} + 1 - (Int128{left} + right);
+  const Int128 y = 2 * Int128{py} + 1 - (Int128{top} + bottom);
+  const UInt128 absX = static_cast<UInt128>(x < 0 ? -x : x);
+  const UInt128 absY = static_cast<UInt128>(y < 0 ? -y : y);
+  if (absX > a || absY > b) return false;
+  // X^2 B^2 + Y^2 A^2 <= A^2 B^2, without a sum that might need 257 bits.
+  return LessEqual(Multiply(absX * absX, b * b), Multiply(a * a, b * b - absY * absY));
+}
 
 void TCanvas::Ellipse(std::int64_t left, std::int64_t top, std::int64_t right,
                       std::int64_t bottom) {

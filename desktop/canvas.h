@@ -72,6 +72,12 @@ class TCanvas : public TObject {
   mutable DiscBatch queue_;
 };
 
+// The pixel rule of Ellipse: whether pixel (px, py) belongs to the ellipse inscribed in
+// [left, right) x [top, bottom), its centre (px + 1/2, py + 1/2) lying inside or on it. Exact
+// for any corners; one pixel at a time, so for checking drawings rather than making them.
+bool InEllipse(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+               std::int64_t px, std::int64_t py);
+
 // 0x00BBGGRR to the bitmap's 0xFFRRGGBB.
 constexpr std::uint32_t ToPixel(TColor c) {
   return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);

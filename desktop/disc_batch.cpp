@@ -6,29 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "integer.h"
+
 namespace {
 
 constexpr int kWordBits = 64;
 // Room a new bitmap's queue starts with.
 constexpr std::size_t kInitialRoom = 256;
-
-// floor(sqrt(v)), digit by digit.
-constexpr std::uint32_t Isqrt(std::uint32_t v) {
-  std::uint32_t root = 0;
-  std::uint32_t bit = 1u << 30;
-  while (bit > v)
-    bit >>= 2;
-  while (bit != 0) {
-    if (v >= root + bit) {
-      v -= root + bit;
-      root = (root >> 1) + bit;
-    } else {
-      root >>= 1;
-    }
-    bit >>= 2;
-  }
-  return root;
-}
 
 // Pixels p[0] ... p[n - 1] := pixel, n >= 1, sixteen bytes to a store; the last stores may
 // overlap the ones before them.

@@ -22,8 +22,7 @@ QColor ToQColor(TColor color) {
         return palette.color(QPalette::Window);
     }
   }
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF),
-                static_cast<int>(color >> 16 & 0xFF));
+  return QColor::fromRgb(ToPixel(color));
 }
 
 }  // namespace

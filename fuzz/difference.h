@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "desktop/canvas.h"
+#include "canvas.h"
 
 // The first of `pixels` pixels where the bitmap (as TCanvas::Bits) differs from the colours
 // `rules`, or `pixels` when none does. A bitmap keeps 24 bits of a colour: ToPixel drops the

@@ -17,11 +17,11 @@
 #include <cstdlib>
 #include <limits>
 
-#include "desktop/image.h"
-#include "fuzz/difference.h"
-#include "simulation/klassen.h"
-#include "tests/fixture.h"
-#include "tests/reference.h"
+#include "image.h"
+#include "difference.h"
+#include "klassen.h"
+#include "bare_window.h"
+#include "reference.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ class Scene {
  private:
   int width_ = 0;
   int height_ = 0;
-  TestWindow window_;
+  BareWindow window_;
   tTisch tisch_{0, 0, width_, height_, &window_};
   ReferenceTable reference_;
 };

@@ -3,14 +3,12 @@
 #include <cmath>
 #include <utility>
 
-#include "desktop/image.h"
-#include "desktop/timer.h"
-#include "desktop/wincontrol.h"
+#include "image.h"
+#include "integer.h"
+#include "timer.h"
+#include "wincontrol.h"
 
 namespace {
-
-// Sums of squares of 32-bit differences reach 2^65.
-__extension__ using Int128 = __int128;
 
 // Moves and reflections that leave the 32-bit range wrap around, as the hardware's
 // two's-complement arithmetic does.

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "desktop/canvas.h"
-#include "desktop/object.h"
-#include "simulation/contact_grid.h"
+#include "canvas.h"
+#include "object.h"
+#include "contact_grid.h"
 
 class TImage;
 class TTimer;

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "counting_new.h"
-#include "desktop/image.h"
-#include "fixture.h"
-#include "simulation/klassen.h"
+#include "image.h"
+#include "bare_window.h"
+#include "klassen.h"
 
 
 namespace {
@@ -24,7 +24,7 @@ struct Case {
 
 // Allocations over `ticks` ticks of a table filled as described.
 long AllocationsOverTicks(const Case& c, int ticks) {
-  TestWindow window;
+  BareWindow window;
   tTisch tisch(16, 16, 700, 500, &window);
   std::mt19937 random(11);
   const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(random); };

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "desktop/canvas.h"
+#include "canvas.h"
 #include "reference.h"
 
 namespace {
@@ -15,7 +15,7 @@ struct Rect {
 };
 
 bool InShape(const Rect& e, std::int64_t px, std::int64_t py) {
-  return InsideEllipse(e.l, e.t, e.r, e.b, px, py);
+  return InEllipse(e.l, e.t, e.r, e.b, px, py);
 }
 
 // Every pixel of a fresh canvas after one Ellipse, against the rule applied pixel by pixel.
@@ -55,6 +55,19 @@ const Rect kRects[] = {
     {-4294967296LL, -4294967296LL, 4294967336LL, 4294967336LL},  // huge circle over everything
     {-4294967276LL, 10, 20, 4294967306LL},  // huge circle whose rim crosses the canvas
 };
+
+// The rule by hand: a pixel belongs when its centre lies inside or on the ellipse.
+TEST(CanvasEllipse, PixelRuleHoldsPixelCentresInsideOrOn) {
+  // The 4 x 4 disc: corner centres (0.5, 0.5) lie outside, (1.5, 0.5) inside.
+  const char* disc[] = {".##.", "####", "####", ".##."};
+  for (int py = 0; py < 4; ++py)
+    for (int px = 0; px < 4; ++px)
+      EXPECT_EQ(InEllipse(0, 0, 4, 4, px, py), disc[py][px] == '#') << px << "," << py;
+  // A 3 x 1 ellipse holds its whole row, and nothing beyond.
+  for (int px = 0; px < 3; ++px) EXPECT_TRUE(InEllipse(0, 0, 3, 1, px, 0));
+  EXPECT_FALSE(InEllipse(0, 0, 3, 1, 3, 0));
+  EXPECT_FALSE(InEllipse(0, 0, 0, 5, 0, 0));  // no area
+}
 
 TEST(CanvasEllipse, FollowsThePixelRuleWithOneColour) {
   for (const Rect& e : kRects)
@@ -131,14 +144,14 @@ TEST(CanvasEllipse, DiscsOfEveryRadiusFollowTheRule) {
         for (int px = end; px < side; ++px)
           ASSERT_EQ(row[px], ToPixel(clWhite)) << r << " row " << py;
         if (first == side) {
-          ASSERT_FALSE(InsideEllipse(c - r, c - r, c + r, c + r, c, py)) << r << " row " << py;
+          ASSERT_FALSE(InEllipse(c - r, c - r, c + r, c + r, c, py)) << r << " row " << py;
           continue;
         }
-        ASSERT_TRUE(InsideEllipse(c - r, c - r, c + r, c + r, first, py)) << r << " row " << py;
-        ASSERT_FALSE(InsideEllipse(c - r, c - r, c + r, c + r, first - 1, py))
+        ASSERT_TRUE(InEllipse(c - r, c - r, c + r, c + r, first, py)) << r << " row " << py;
+        ASSERT_FALSE(InEllipse(c - r, c - r, c + r, c + r, first - 1, py))
             << r << " row " << py;
-        ASSERT_TRUE(InsideEllipse(c - r, c - r, c + r, c + r, end - 1, py)) << r << " row " << py;
-        ASSERT_FALSE(InsideEllipse(c - r, c - r, c + r, c + r, end, py)) << r << " row " << py;
+        ASSERT_TRUE(InEllipse(c - r, c - r, c + r, c + r, end - 1, py)) << r << " row " << py;
+        ASSERT_FALSE(InEllipse(c - r, c - r, c + r, c + r, end, py)) << r << " row " << py;
       }
     }
   }

@@ -8,10 +8,11 @@
 #include <limits>
 #include <random>
 
-#include "desktop/image.h"
-#include "fixture.h"
+#include "image.h"
+#include "bare_window.h"
+#include "button_ball.h"
 #include "reference.h"
-#include "simulation/klassen.h"
+#include "klassen.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ class Pair {
   }
 
  private:
-  TestWindow window_;
+  BareWindow window_;
   tTisch tisch_;
   ReferenceTable reference_;
 };
@@ -258,10 +259,8 @@ TEST(Differential, ButtonBallsOnTheFullTable) {
     Scene s(seed);
     Pair pair(700, 500);
     for (int i = 0; i < 300; ++i) {
-      const std::int32_t vx = s.Pick(0, 4) - 3, vy = s.Pick(0, 4) - 3;
-      const TColor c = kColours[s.Pick(0, 3)];
-      const std::int32_t x = s.Pick(0, 499) + 30, y = s.Pick(0, 299) + 30;
-      pair.Add(x, y, s.Pick(0, 19) + 20, vx, vy, c);
+      const ButtonBall b = DrawButtonBall([&](std::int32_t n) { return s.Pick(0, n - 1); });
+      pair.Add(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
     }
     s.Run(pair, 40, [](int) {});
     if (HasFatalFailure()) return;
@@ -271,7 +270,7 @@ TEST(Differential, ButtonBallsOnTheFullTable) {
 // A ball that the canvas's change handler adds in the middle of a tick is not moved in it
 // but takes part in the contact passes that follow, as the list's last ball.
 TEST(Differential, BallAddedDuringATickTakesPartInTheContactsAfterIt) {
-  TestWindow window;
+  BareWindow window;
   tTisch tisch(0, 0, 200, 200, &window);
   tisch.NeuerKreis(100, 100, 20, 1, 0, clRed);
   tisch.NeuerKreis(150, 150, 5, 0, 0, clBlue);

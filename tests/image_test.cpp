@@ -5,8 +5,8 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "desktop/image.h"
-#include "fixture.h"
+#include "image.h"
+#include "bare_window.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class Image : public testing::Test {
   // What the window shows at (x, y) of its client area.
   QRgb Shown(int x, int y) { return window.Widget()->grab().toImage().pixel(x, y); }
 
-  TestWindow window;
+  BareWindow window;
   TImage* image = new TImage(&window);  // owned by the window
 };
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "desktop/canvas.h"
-#include "simulation/klassen.h"
+#include "canvas.h"
+#include "klassen.h"
 
 namespace {
 
@@ -70,10 +70,8 @@ TEST(Kreis, DiscOverAnEdgeIsCutOff) {
     k.Zeichnen();
     int want = 0;
     for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 60; ++x) {
-        const long dx = 2 * (x - c.x) + 1, dy = 2 * (y - c.y) + 1;
-        want += dx * dx + dy * dy <= 4L * c.radius * c.radius;
-      }
+      for (int x = 0; x < 60; ++x)
+        want += InEllipse(c.x - c.radius, c.y - c.radius, c.x + c.radius, c.y + c.radius, x, y);
     EXPECT_EQ(CountPixels(canvas, clBlack), want) << c.x << "," << c.y;
   }
 }

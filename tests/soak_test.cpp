@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "counting_new.h"
-#include "desktop/image.h"
-#include "fixture.h"
-#include "simulation/klassen.h"
+#include "image.h"
+#include "bare_window.h"
+#include "button_ball.h"
+#include "klassen.h"
 
 
 namespace {
@@ -25,7 +26,6 @@ constexpr int kBalls = 100;
 constexpr long kTicks = 1'000'000;
 constexpr long kTicksBetweenChecks = 1000;
 constexpr unsigned kSeed = 20240501;
-constexpr TColor kColours[] = {clRed, clBlue, clGreen, clBlack};
 
 long Ticks() {
   const char* set = std::getenv("BALLS_SOAK_TICKS");
@@ -45,21 +45,18 @@ Speeds SpeedsOf(const tTisch& tisch) {
 }
 
 bool InDisc(const Tkreis& k, int px, int py) {
-  const long dx = 2L * (px - k.x) + 1, dy = 2L * (py - k.y) + 1;
-  return dx * dx + dy * dy <= 4L * k.radius * k.radius;
+  return InEllipse(std::int64_t{k.x} - k.radius, std::int64_t{k.y} - k.radius,
+                   std::int64_t{k.x} + k.radius, std::int64_t{k.y} + k.radius, px, py);
 }
 
 TEST(Soak, MillionTicksKeepEveryBallItsNumberAndEverySpeedPair) {
-  TestWindow window;
+  BareWindow window;
   tTisch tisch(16, 16, 700, 500, &window);
   std::mt19937 random(kSeed);
-  const auto R = [&](int n) { return std::uniform_int_distribution<>(0, n - 1)(random); };
+  const auto R = [&](std::int32_t n) { return std::uniform_int_distribution<>(0, n - 1)(random); };
   for (int i = 0; i < kBalls; ++i) {
-    // The button's draws, in its order.
-    const std::int32_t vx = R(5) - 3, vy = R(5) - 3;
-    const TColor farbe = kColours[R(4)];
-    const std::int32_t x = R(500) + 30, y = R(300) + 30, radius = R(20) + 20;
-    tisch.NeuerKreis(x, y, radius, vx, vy, farbe);
+    const ButtonBall b = DrawButtonBall(R);
+    tisch.NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
   }
   std::vector<Tkreis> start;
   for (const Tkreis* k : tisch.kreise)

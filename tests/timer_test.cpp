@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "desktop/timer.h"
+#include "timer.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <limits>
 #include <random>
 
-#include "desktop/image.h"
-#include "desktop/timer.h"
-#include "fixture.h"
+#include "image.h"
+#include "timer.h"
+#include "bare_window.h"
 #include "reference.h"
-#include "simulation/klassen.h"
+#include "klassen.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 class Tisch : public testing::Test {
  protected:
-  TestWindow window;
+  BareWindow window;
   tTisch tisch{16, 16, 700, 500, &window};
 
   Tkreis& Add(std::int32_t x, std::int32_t y, std::int32_t radius, std::int32_t vx,
@@ -249,8 +249,7 @@ TEST_F(Tisch, ErasedBallLeavesNoTrace) {
   const Tkreis& k = *tisch.kreise[0];
   for (int y = 0; y < 500; ++y)
     for (int x = 0; x < 700; ++x) {
-      const long dx = 2 * (x - k.x) + 1, dy = 2 * (y - k.y) + 1;
-      const bool inside = dx * dx + dy * dy <= 4L * 25 * 25;
+      const bool inside = InEllipse(k.x - 25, k.y - 25, k.x + 25, k.y + 25, x, y);
       ASSERT_EQ(Pixel(x, y), inside ? clGreen : clWhite) << x << "," << y;
     }
 }

@@ -1,4 +1,4 @@
-#include "desktop/workers.h"
+#include "workers.h"
 
 #include <gtest/gtest.h>
 

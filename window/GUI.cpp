@@ -1,21 +1,14 @@
 #include "GUI.h"
 
-#include <array>
 #include <cstdint>
 
-#include "desktop/image.h"
-#include "desktop/random.h"
-#include "desktop/timer.h"
+#include "button_ball.h"
+#include "image.h"
+#include "random.h"
+#include "timer.h"
 
 TForm1* Form1 = nullptr;
 tTisch* Tisch = nullptr;
-
-namespace {
-
-// Colour of a new ball by its drawn index.
-constexpr std::array<TColor, 4> kFarben = {clRed, clBlue, clGreen, clBlack};
-
-}  // namespace
 
 // The window's settings. Positions and sizes are pixels, made for 96 pixels per inch and
 // never scaled; the form's are its outer rectangle on the screen, the button's are in the
@@ -58,11 +51,6 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
 
 void TForm1::Button2Click(TObject* /*Sender*/) {
   Randomize();
-  const std::int32_t vx = Random(5) - 3;
-  const std::int32_t vy = Random(5) - 3;
-  const std::int32_t farbe = Random(4);
-  const std::int32_t x = Random(500) + 30;
-  const std::int32_t y = Random(300) + 30;
-  const std::int32_t radius = Random(20) + 20;
-  Tisch->NeuerKreis(x, y, radius, vx, vy, kFarben[static_cast<std::size_t>(farbe)]);
+  const ButtonBall b = DrawButtonBall(Random);
+  Tisch->NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
 }

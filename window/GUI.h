@@ -1,8 +1,8 @@
 #pragma once
 
-#include "desktop/button.h"
-#include "desktop/form.h"
-#include "simulation/klassen.h"
+#include "button.h"
+#include "form.h"
+#include "klassen.h"
 
 // The main window: the table on the left, one button at the top right that adds a ball.
 class TForm1 : public TForm {

@@ -4,50 +4,49 @@
 #include <cmath>
 #include <utility>
 
-namespace {
-__extension__ using Int128 = __int128;
+#include "integer.h"
+#include "klassen.h"
 
-std::int32_t Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+namespace {
+std::int32_t Wrap(std::int64_t v) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
 }  // namespace
 
-bool InsideEllipse(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, std::int64_t px,
-                   std::int64_t py) {
-  if (r <= l || b <= t) return false;
-  // Scaled by 2 so that the pixel centre and the ellipse centre are whole numbers.
-  const Int128 A = Int128{r} - l, B = Int128{b} - t;
-  const Int128 X = Int128{2} * px + 1 - (Int128{l} + r);
-  const Int128 Y = Int128{2} * py + 1 - (Int128{t} + b);
-  if (X < -A || X > A || Y < -B || Y > B) return false;
-  if (A == B) return X * X + Y * Y <= A * A;
-  // Exact while A * B < 2^63, which holds for the ellipses checked against it.
-  return X * X * B * B + Y * Y * A * A <= A * A * B * B;
-}
-
 ReferenceTable::ReferenceTable(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, clWhite) {}
+    : width_(width),
+      height_(height),
+      draw_([this](const ReferenceBall& ball, TColor colour) { Disc(ball, colour); }),
+      pixels_(static_cast<std::size_t>(width) * height, clWhite) {}
+
+ReferenceTable::ReferenceTable(int width, int height, Drawing draw)
+    : width_(width),
+      height_(height),
+      draw_(std::move(draw)),
+      pixels_(static_cast<std::size_t>(width) * height, clWhite) {}
 
 void ReferenceTable::NeuerKreis(std::int32_t x, std::int32_t y, std::int32_t radius,
                                 std::int32_t vx, std::int32_t vy, TColor farbe) {
   hasBitmap_ = true;
   balls.push_back({static_cast<std::int32_t>(balls.size()), radius, x, y, vx, vy, farbe});
-  Disc(balls.back(), farbe);
+  if (draw_) draw_(balls.back(), farbe);
 }
 
 void ReferenceTable::Schritt() {
   const std::size_t m = balls.size();
   for (std::size_t i = 0; i < m; ++i) {
     ReferenceBall& k = balls[i];
-    Disc(k, clWhite);
+    if (draw_) draw_(k, clWhite);
     k.x = Wrap(std::int64_t{k.x} + k.vx);
     k.y = Wrap(std::int64_t{k.y} + k.vy);
-    Disc(k, k.farbe);
-    int code = -1;
-    if (k.vx < 0 && std::int64_t{k.x} - k.radius <= 0) code = 1;
-    if (k.vx > 0 && std::int64_t{k.x} + k.radius >= width_) code = 2;
-    if (k.vy < 0 && std::int64_t{k.y} - k.radius <= 0) code = 3;
-    if (k.vy > 0 && std::int64_t{k.y} + k.radius >= height_) code = 4;
-    if (code == 1 || code == 2) k.vx = Wrap(-std::int64_t{k.vx});
-    if (code == 3 || code == 4) k.vy = Wrap(-std::int64_t{k.vy});
+    if (draw_) draw_(k, k.farbe);
+    std::int32_t code = tTisch::kNoWall;
+    if (k.vx < 0 && std::int64_t{k.x} - k.radius <= 0) code = tTisch::kLeftWall;
+    if (k.vx > 0 && std::int64_t{k.x} + k.radius >= width_) code = tTisch::kRightWall;
+    if (k.vy < 0 && std::int64_t{k.y} - k.radius <= 0) code = tTisch::kTopWall;
+    if (k.vy > 0 && std::int64_t{k.y} + k.radius >= height_) code = tTisch::kBottomWall;
+    if (code == tTisch::kLeftWall || code == tTisch::kRightWall) k.vx = Wrap(-std::int64_t{k.vx});
+    if (code == tTisch::kTopWall || code == tTisch::kBottomWall) k.vy = Wrap(-std::int64_t{k.vy});
     for (std::size_t j = 0; j < m; ++j) {
       ReferenceBall& o = balls[j];
       const Int128 dx = std::int64_t{k.x} - o.x, dy = std::int64_t{k.y} - o.y;
@@ -74,7 +73,7 @@ void ReferenceTable::Disc(const ReferenceBall& ball, TColor colour) {
   // all, holds the bitmap column nearest the centre; bisecting with the same pixel test finds
   // the run's ends without testing every pixel of a disc far larger than the bitmap.
   const auto inside = [&](std::int64_t px, std::int64_t py) {
-    return InsideEllipse(l, t, r, b, px, py);
+    return InEllipse(l, t, r, b, px, py);
   };
   const std::int64_t middle = std::clamp<std::int64_t>(ball.x, x0, x1 - 1);
   for (std::int64_t py = y0; py < y1; ++py) {
