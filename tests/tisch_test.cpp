@@ -16,7 +16,7 @@ namespace {
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-class Tisch : public testing::Test {
+class TischTest : public testing::Test {
  protected:
   BareWindow window;
   tTisch tisch{16, 16, 700, 500, &window};
@@ -29,7 +29,7 @@ class Tisch : public testing::Test {
   TColor Pixel(int x, int y) { return tisch.bild->Canvas()->Pixels(x, y); }
 };
 
-TEST_F(Tisch, CreatePlacesTheSurfaceOnTheOwnerAndTheTimerAtRest) {
+TEST_F(TischTest, CreatePlacesTheSurfaceOnTheOwnerAndTheTimerAtRest) {
   EXPECT_EQ(tisch.bild->Owner(), &window);
   EXPECT_EQ(tisch.bild->Parent(), &window);
   EXPECT_EQ(tisch.bild->Left(), 16);
@@ -50,12 +50,12 @@ TEST_F(Tisch, CreatePlacesTheSurfaceOnTheOwnerAndTheTimerAtRest) {
   EXPECT_EQ(tisch.kreise[0]->x, 102);
 }
 
-TEST_F(Tisch, TickWithoutBallsLeavesTheSurfaceEmpty) {
+TEST_F(TischTest, TickWithoutBallsLeavesTheSurfaceEmpty) {
   tisch.Schritt();
   EXPECT_FALSE(tisch.bild->HasPicture());
 }
 
-TEST_F(Tisch, FirstBallMakesTheWhiteSurfaceAndIsDrawnAtOnce) {
+TEST_F(TischTest, FirstBallMakesTheWhiteSurfaceAndIsDrawnAtOnce) {
   Add(100, 80, 20, 0, 0, clRed);
   ASSERT_TRUE(tisch.bild->HasPicture());
   TCanvas* canvas = tisch.bild->Canvas();
@@ -66,7 +66,7 @@ TEST_F(Tisch, FirstBallMakesTheWhiteSurfaceAndIsDrawnAtOnce) {
   EXPECT_EQ(Pixel(699, 499), clWhite);
 }
 
-TEST_F(Tisch, BallsAreNumberedWithTheirIndexAndShareTheSurfaceCanvas) {
+TEST_F(TischTest, BallsAreNumberedWithTheirIndexAndShareTheSurfaceCanvas) {
   for (int i = 0; i < 5; ++i) Add(50 + 10 * i, 60, 5, -1, 1);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(tisch.kreise[i]->nr, i);
@@ -78,7 +78,7 @@ TEST_F(Tisch, BallsAreNumberedWithTheirIndexAndShareTheSurfaceCanvas) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(tisch.kreise[i]->nr, i);
 }
 
-TEST_F(Tisch, WandtestReportsOnlyWallsTheBallMovesTowards) {
+TEST_F(TischTest, WandtestReportsOnlyWallsTheBallMovesTowards) {
   struct Case {
     std::int32_t x, y, radius, vx, vy, code;
   };
@@ -113,7 +113,7 @@ TEST_F(Tisch, WandtestReportsOnlyWallsTheBallMovesTowards) {
   }
 }
 
-TEST_F(Tisch, AbprallenReversesOneComponentPerCode) {
+TEST_F(TischTest, AbprallenReversesOneComponentPerCode) {
   struct Case {
     std::int32_t code, vx, vy;
   };
@@ -129,7 +129,7 @@ TEST_F(Tisch, AbprallenReversesOneComponentPerCode) {
   }
 }
 
-TEST_F(Tisch, TickReflectsAfterTheMoveAndTheReflectionShowsNextTick) {
+TEST_F(TischTest, TickReflectsAfterTheMoveAndTheReflectionShowsNextTick) {
   Tkreis& left = Add(22, 200, 20, -2, 0);      // reaches x = radius
   Tkreis& corner = Add(21, 21, 20, -1, -1);    // reaches both walls at once
   Tkreis& away = Add(-50, 300, 20, 3, 0);      // beyond the wall, coming back
@@ -147,7 +147,9 @@ TEST_F(Tisch, TickReflectsAfterTheMoveAndTheReflectionShowsNextTick) {
   EXPECT_EQ(away.x, -44);
 }
 
-TEST_F(Tisch, ContactIsWithinTwiceTheRadiusOfTheBallBeingTested) {
+// Each case as Stoss alone finds it, and as a tick finds it, where the tested ball has just
+// moved onto the distance and the other, later in the list, still stands where it stood.
+TEST_F(TischTest, ContactIsWithinTwiceTheRadiusOfTheBallBeingTested) {
   struct Case {
     std::int32_t r1, r2, distance;
     bool firstFinds, secondFinds;
@@ -156,39 +158,81 @@ TEST_F(Tisch, ContactIsWithinTwiceTheRadiusOfTheBallBeingTested) {
       {20, 20, 40, true, true},  {20, 20, 41, false, false}, {20, 39, 50, false, true},
       {0, 5, 0, true, true},     {0, 5, 1, false, true},     {-5, 5, 0, false, true},
   };
+  // Earlier cases' balls go far off the table, at rest and out of reach of each other.
+  const auto park = [&] {
+    for (Tkreis* k : tisch.kreise) {
+      k->x = -100000;
+      k->y = -100000 - 100 * k->nr;
+      k->vx = k->vy = 0;
+    }
+  };
   for (const Case& c : cases) {
     for (bool second : {false, true}) {
-      Tkreis& a = Add(200, 200, c.r1, 1, -1);
-      Tkreis& b = Add(200 + c.distance, 200, c.r2, -3, 0);
-      tisch.Stoss(second ? b : a);
-      const bool exchanged = a.vx == -3;
-      EXPECT_EQ(exchanged, second ? c.secondFinds : c.firstFinds)
-          << c.r1 << "/" << c.r2 << " at " << c.distance << (second ? " from the second" : "");
-      if (exchanged) {
-        EXPECT_EQ(a.vy, 0);
-        EXPECT_EQ(b.vx, 1);
-        EXPECT_EQ(b.vy, -1);
+      const bool finds = second ? c.secondFinds : c.firstFinds;
+      const std::int32_t finder = second ? c.r2 : c.r1, other = second ? c.r1 : c.r2;
+      SCOPED_TRACE(testing::Message() << c.r1 << "/" << c.r2 << " at " << c.distance
+                                      << (second ? " from the second" : ""));
+      {
+        park();
+        Tkreis& k = Add(200, 250, finder, 1, -1);
+        Tkreis& o = Add(200 + c.distance, 250, other, -3, 0);
+        tisch.Stoss(k);
+        EXPECT_EQ(k.vx, finds ? -3 : 1);
+        EXPECT_EQ(k.vy, finds ? 0 : -1);
+        EXPECT_EQ(o.vx, finds ? 1 : -3);
+        EXPECT_EQ(o.vy, finds ? -1 : 0);
       }
-      a.x = b.x = -100000;  // out of the way of the next case
-      a.y = b.y = -100000 - 100 * static_cast<std::int32_t>(tisch.kreise.size());
+      {
+        // The tested ball moves one pixel right onto the distance; the other, at rest,
+        // moves in the same tick only if the tested ball handed it its velocity.
+        park();
+        Tkreis& k = Add(199, 250, finder, 1, 0);
+        Tkreis& o = Add(200 + c.distance, 250, other, 0, 0);
+        tisch.Schritt();
+        EXPECT_EQ(k.x, 200);
+        EXPECT_EQ(o.x, 200 + c.distance + (finds ? 1 : 0));
+      }
     }
   }
 }
 
-TEST_F(Tisch, ThreeBallsInContactExchangeInListOrder) {
-  Tkreis& a = Add(200, 200, 20, 1, 0);
-  Tkreis& b = Add(210, 200, 20, 0, 1);
-  Tkreis& c = Add(200, 215, 20, -1, -1);
-  tisch.Stoss(a);
-  EXPECT_EQ(a.vx, -1);  // from the last of them
-  EXPECT_EQ(a.vy, -1);
-  EXPECT_EQ(b.vx, 1);  // a's own
-  EXPECT_EQ(b.vy, 0);
-  EXPECT_EQ(c.vx, 0);  // what a had taken from b
-  EXPECT_EQ(c.vy, 1);
+TEST_F(TischTest, ThreeBallsInContactExchangeInListOrder) {
+  const auto expect = [](const Tkreis& k, std::int32_t vx, std::int32_t vy) {
+    EXPECT_EQ(k.vx, vx) << "ball " << k.nr;
+    EXPECT_EQ(k.vy, vy) << "ball " << k.nr;
+  };
+  {
+    Tkreis& a = Add(200, 200, 20, 1, 0);
+    Tkreis& b = Add(210, 200, 20, 0, 1);
+    Tkreis& c = Add(200, 215, 20, -1, -1);
+    tisch.Stoss(a);
+    expect(a, -1, -1);  // from the last of them
+    expect(b, 1, 0);    // a's own
+    expect(c, 0, 1);    // what a had taken from b
+    for (Tkreis* k : {&a, &b, &c}) k->y += 100000;  // far off the table
+  }
+  {
+    // In a tick: a moves onto its place, then hands its velocity along b and c, which
+    // then move with what they received and pass it on among the three again.
+    Tkreis& a = Add(199, 200, 20, 1, 0);
+    Tkreis& b = Add(210, 200, 20, 0, 1);
+    Tkreis& c = Add(200, 215, 20, -1, -1);
+    tisch.Schritt();
+    // a's pass: a (-1, -1), b (1, 0), c (0, 1). b moves to (211, 200) and takes from a
+    // (-1, -1), giving a (1, 0), then from c (0, 1), giving c (-1, -1). c moves to
+    // (199, 214) and takes from a (1, 0), giving a (-1, -1), then from b (0, 1), giving
+    // b (1, 0).
+    EXPECT_EQ(a.x, 200);
+    EXPECT_EQ(b.x, 211);
+    EXPECT_EQ(c.x, 199);
+    EXPECT_EQ(c.y, 214);
+    expect(a, -1, -1);
+    expect(b, 1, 0);
+    expect(c, 0, 1);
+  }
 }
 
-TEST_F(Tisch, ExchangeIsUndoneByTheLaterBallInTheSameTick) {
+TEST_F(TischTest, ExchangeIsUndoneByTheLaterBallInTheSameTick) {
   Tkreis& a = Add(100, 100, 20, 1, 0);
   Tkreis& b = Add(130, 100, 20, -1, 0);
   tisch.Schritt();
@@ -199,7 +243,7 @@ TEST_F(Tisch, ExchangeIsUndoneByTheLaterBallInTheSameTick) {
   EXPECT_EQ(b.vx, -1);
 }
 
-TEST_F(Tisch, RestingBallMovesOnlyAfterAContactGivesItAVelocity) {
+TEST_F(TischTest, RestingBallMovesOnlyAfterAContactGivesItAVelocity) {
   Tkreis& rest = Add(300, 300, 10, 0, 0, clRed);
   Tkreis& comer = Add(340, 300, 10, -2, 0, clBlue);
   for (int tick = 0; tick < 9; ++tick) tisch.Schritt();
@@ -213,7 +257,7 @@ TEST_F(Tisch, RestingBallMovesOnlyAfterAContactGivesItAVelocity) {
   EXPECT_EQ(rest.x, 298);
 }
 
-TEST_F(Tisch, CountOfBallsIsTakenOncePerTick) {
+TEST_F(TischTest, CountOfBallsIsTakenOncePerTick) {
   Add(100, 100, 10, 1, 0);
   TCanvas* canvas = tisch.bild->Canvas();
   bool added = false;
@@ -229,7 +273,7 @@ TEST_F(Tisch, CountOfBallsIsTakenOncePerTick) {
   EXPECT_EQ(tisch.kreise[0]->x, 101);
 }
 
-TEST_F(Tisch, ErasingOneBallWhitensTheOtherUntilItIsDrawnAgain) {
+TEST_F(TischTest, ErasingOneBallWhitensTheOtherUntilItIsDrawnAgain) {
   // b is drawn before a in every tick, so a's erasing takes a bite out of b that stays
   // until b is drawn again in the next tick.
   Tkreis& b = Add(100, 100, 20, 10, 0, clRed);
@@ -243,7 +287,7 @@ TEST_F(Tisch, ErasingOneBallWhitensTheOtherUntilItIsDrawnAgain) {
   EXPECT_EQ(Pixel(115, 100), clRed);
 }
 
-TEST_F(Tisch, ErasedBallLeavesNoTrace) {
+TEST_F(TischTest, ErasedBallLeavesNoTrace) {
   Add(30, 40, 25, 3, 2, clGreen);
   for (int tick = 0; tick < 400; ++tick) tisch.Schritt();
   const Tkreis& k = *tisch.kreise[0];
@@ -254,7 +298,7 @@ TEST_F(Tisch, ErasedBallLeavesNoTrace) {
     }
 }
 
-TEST_F(Tisch, AbstandIsExactForAnyTwoPositions) {
+TEST_F(TischTest, AbstandIsExactForAnyTwoPositions) {
   struct Case {
     std::int32_t x1, y1, x2, y2;
     double distance;
@@ -274,7 +318,7 @@ TEST_F(Tisch, AbstandIsExactForAnyTwoPositions) {
   }
 }
 
-TEST_F(Tisch, FarApartBallsNeverTouch) {
+TEST_F(TischTest, FarApartBallsNeverTouch) {
   // 65536 pixels apart the square is 2^32, which a 32-bit sum wraps to 0: a false contact.
   Tkreis& a = Add(0, 0, 20, 1, 2);
   Tkreis& b = Add(65536, 0, 20, 3, 4);
@@ -285,7 +329,7 @@ TEST_F(Tisch, FarApartBallsNeverTouch) {
   EXPECT_EQ(c.vx, 5);
 }
 
-TEST_F(Tisch, MovesAndReflectionsWrapAtTheEndsOf32Bits) {
+TEST_F(TischTest, MovesAndReflectionsWrapAtTheEndsOf32Bits) {
   Tkreis& right = Add(kMax, 100, 10, 1, 0);
   Tkreis& down = Add(-5000, kMax - 1, 10, 0, 3);
   Tkreis& fastest = Add(-100, 100, 10, kMin, 0);  // at the left wall, moving left
@@ -295,12 +339,34 @@ TEST_F(Tisch, MovesAndReflectionsWrapAtTheEndsOf32Bits) {
   EXPECT_EQ(fastest.x, kMax - 99);
   tTisch::Abprallen(fastest, tTisch::kLeftWall);
   EXPECT_EQ(fastest.vx, kMin);
-  for (std::int32_t r : {0, -1, kMin, kMax}) Add(350, 250, r, kMin, kMax);
-  for (int tick = 0; tick < 3; ++tick) tisch.Schritt();
+}
+
+// Radii at the ends of 32 bits, and the fastest velocities: every ball still moves, wraps,
+// reflects and exchanges as the plain rules say.
+TEST_F(TischTest, ExtremeRadiiAndVelocitiesFollowThePlainRules) {
+  ReferenceTable reference(700, 500);
+  for (std::int32_t r : {0, -1, kMin, kMax}) {
+    Add(350, 250, r, kMin, kMax);
+    reference.NeuerKreis(350, 250, r, kMin, kMax, clBlack);
+  }
+  for (int tick = 0; tick < 3; ++tick) {
+    tisch.Schritt();
+    reference.Schritt();
+    for (std::size_t i = 0; i < reference.balls.size(); ++i) {
+      const Tkreis& k = *tisch.kreise[i];
+      const ReferenceBall& want = reference.balls[i];
+      EXPECT_EQ(k.x, want.x) << "ball " << i << " tick " << tick;
+      EXPECT_EQ(k.y, want.y) << "ball " << i << " tick " << tick;
+      EXPECT_EQ(k.vx, want.vx) << "ball " << i << " tick " << tick;
+      EXPECT_EQ(k.vy, want.vy) << "ball " << i << " tick " << tick;
+    }
+  }
+  for (int y = 0; y < 500; ++y)
+    for (int x = 0; x < 700; ++x) ASSERT_EQ(Pixel(x, y), reference.Pixel(x, y)) << x << "," << y;
 }
 
 // Random scenes of all sizes and places, ticked alongside the plain rules.
-TEST_F(Tisch, AgreesWithThePlainRulesOnRandomScenes) {
+TEST_F(TischTest, AgreesWithThePlainRulesOnRandomScenes) {
   ReferenceTable reference(700, 500);
   std::mt19937 random(7);
   const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(random); };
