@@ -1,7 +1,7 @@
 // Balls on a table: one window with a table of balls and a button that adds one.
 
-#include "application.h"
 #include "GUI.h"
+#include "application.h"
 
 int main() {
   TApplication application("Project1");

@@ -52,8 +52,8 @@ struct Fast {
   std::vector<Ball> Balls() const {
     std::vector<Ball> balls;
     for (const Tkreis* k : tisch.kreise)
-      balls.push_back({.x = k->x, .y = k->y, .radius = k->radius, .vx = k->vx, .vy = k->vy,
-                       .farbe = k->farbe});
+      balls.push_back(
+          {.x = k->x, .y = k->y, .radius = k->radius, .vx = k->vx, .vy = k->vy, .farbe = k->farbe});
     return balls;
   }
   BareWindow window;
@@ -125,19 +125,18 @@ void PaintDisc(QPainter& painter, const ReferenceBall& ball, TColor colour) {
   const QColor c = QColor::fromRgb(ToPixel(colour));
   painter.setPen(c);
   painter.setBrush(c);
-  painter.drawEllipse(ball.x - ball.radius, ball.y - ball.radius, 2 * ball.radius,
-                      2 * ball.radius);
+  painter.drawEllipse(ball.x - ball.radius, ball.y - ball.radius, 2 * ball.radius, 2 * ball.radius);
 }
 
 // The reference table, filled with the scene of m balls, drawing into an image with one
 // painter open for the table's life, as a canvas is; or drawing nothing.
 struct Literal {
   Literal(int m, bool draw)
-      : table(kWidth, kHeight, draw ? ReferenceTable::Drawing([this](const ReferenceBall& ball,
-                                                                     TColor colour) {
-        PaintDisc(painter, ball, colour);
-      })
-                                    : ReferenceTable::Drawing()) {
+      : table(kWidth, kHeight,
+              draw ? ReferenceTable::Drawing([this](const ReferenceBall& ball, TColor colour) {
+                PaintDisc(painter, ball, colour);
+              })
+                   : ReferenceTable::Drawing()) {
     image.fill(Qt::white);
     painter.begin(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -8,12 +8,12 @@
 #include <random>
 #include <vector>
 
+#include "GUI.h"
 #include "application.h"
 #include "button.h"
 #include "button_ball.h"
 #include "image.h"
 #include "timer.h"
-#include "GUI.h"
 
 namespace {
 

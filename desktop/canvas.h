@@ -16,9 +16,8 @@ inline constexpr TColor clGreen = 0x008000;
 inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
-// System colours: 0xFF in the top byte, an entry of the desktop's palette in the lowest one
-// (numbered as Windows numbers its system colours). Windows take them from the palette when
-// they are shown; a canvas never draws with them.
+// System colours: 0xFF in the top byte, an entry of the desktop's palette in the lowest one.
+// Windows take them from the palette when they are shown; a canvas never draws with them.
 inline constexpr TColor clWindowText = 0xFF000008;  // text on windows
 inline constexpr TColor clBtnFace = 0xFF00000F;     // face of buttons and dialogs
 

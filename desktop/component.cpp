@@ -16,5 +16,6 @@ TComponent::~TComponent() {
 
 void TComponent::DestroyComponents() {
   // Each owned component unlinks itself from owned_ as it goes.
-  while (!owned_.empty()) delete owned_.back();
+  while (!owned_.empty())
+    delete owned_.back();
 }

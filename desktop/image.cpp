@@ -100,4 +100,6 @@ TCanvas* TImage::Canvas() {
   return &canvas_;
 }
 
-long TImage::PaintCount() const { return widget_->paintCount; }
+long TImage::PaintCount() const {
+  return widget_->paintCount;
+}

@@ -7,9 +7,9 @@
 
 class QTimer;
 
-// Calls OnTimer on the user-interface thread every Interval milliseconds while enabled.
-// Like the desktop timer service it stands in for, it fires at most every
-// kMinimumPeriodMs: a shorter Interval is kept as set but runs at that period.
+// Calls OnTimer on the user-interface thread every Interval milliseconds while enabled, at
+// most every kMinimumPeriodMs, as desktop timers deliver: a shorter Interval is kept as set
+// but runs at that period.
 class TTimer : public TComponent {
  public:
   static constexpr int kMinimumPeriodMs = 10;

@@ -17,10 +17,10 @@
 #include <cstdlib>
 #include <limits>
 
-#include "image.h"
-#include "difference.h"
-#include "klassen.h"
 #include "bare_window.h"
+#include "difference.h"
+#include "image.h"
+#include "klassen.h"
 #include "reference.h"
 
 namespace {

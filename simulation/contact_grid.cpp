@@ -25,7 +25,7 @@ std::int32_t RoomFor(std::int32_t balls) {
 
 std::int32_t CellsAcross(int extent) {
   const std::int64_t across = std::clamp<std::int64_t>(
-      std::int64_t{extent} + 2 * ContactGrid::kMargin, 1, ContactGrid::kMaxExtent);
+      std::int64_t{extent} + 2 * ContactGrid::kMargin, 1, ContactGrid::kMaxGridExtent);
   return static_cast<std::int32_t>((across + ContactGrid::kCellSize - 1) / ContactGrid::kCellSize);
 }
 
@@ -62,8 +62,8 @@ bool ContactGrid::Build(const std::vector<Tkreis*>& kreise) {
   for (std::size_t j = 0; j < kreise.size(); ++j)
     if (kreise[j]->nr != static_cast<std::int64_t>(j)) return false;
   kreise_ = &kreise;
-  balls_ = kreise.size();
-  for (std::size_t j = 0; j < balls_; ++j)
+  listed_ = kreise.size();
+  for (std::size_t j = 0; j < listed_; ++j)
     motion_[j] = Motion(kreise[j]->vx, kreise[j]->vy);
   Layout();
   live_ = true;
@@ -72,7 +72,7 @@ bool ContactGrid::Build(const std::vector<Tkreis*>& kreise) {
 
 void ContactGrid::Release() {
   if (!live_) return;
-  for (std::size_t j = 0; j < balls_; ++j) {
+  for (std::size_t j = 0; j < listed_; ++j) {
     Tkreis& k = *(*kreise_)[j];
     k.vx = Vx(motion_[j]);
     k.vy = Vy(motion_[j]);
@@ -81,13 +81,13 @@ void ContactGrid::Release() {
 }
 
 void ContactGrid::Velocity(std::size_t i, std::int32_t& vx, std::int32_t& vy) const {
-  if (!live_ || i >= balls_) return;
+  if (!live_ || i >= listed_) return;
   vx = Vx(motion_[i]);
   vy = Vy(motion_[i]);
 }
 
 void ContactGrid::Keep(std::int64_t i, std::int32_t vx, std::int32_t vy) {
-  if (live_ && i >= 0 && i < static_cast<std::int64_t>(balls_))
+  if (live_ && i >= 0 && i < static_cast<std::int64_t>(listed_))
     motion_[static_cast<std::size_t>(i)] = Motion(vx, vy);
 }
 
@@ -101,7 +101,7 @@ std::int32_t ContactGrid::CellOf(std::int32_t x, std::int32_t y) const {
 void ContactGrid::Layout() {
   const std::vector<Tkreis*>& kreise = *kreise_;
   std::fill(count_.begin(), count_.end(), 0);
-  for (std::size_t j = 0; j < balls_; ++j) {
+  for (std::size_t j = 0; j < listed_; ++j) {
     cell_[j] = CellOf(kreise[j]->x, kreise[j]->y);
     if (cell_[j] != kFar) ++count_[cell_[j]];
   }
@@ -115,7 +115,7 @@ void ContactGrid::Layout() {
   std::fill_n(slotXY_.begin(), next + kSlotPadding, Pack(kNowhere, kNowhere));
   std::fill_n(slotBall_.begin(), next + kSlotPadding, 0);
   farCount_ = 0;
-  for (std::size_t j = 0; j < balls_; ++j)
+  for (std::size_t j = 0; j < listed_; ++j)
     Place(j, cell_[j], kreise[j]->x, kreise[j]->y);
 }
 
@@ -133,7 +133,7 @@ void ContactGrid::Place(std::size_t i, std::int32_t cell, std::int32_t x, std::i
 }
 
 void ContactGrid::Moved(std::size_t i) {
-  if (!live_ || i >= balls_) return;
+  if (!live_ || i >= listed_) return;
   const Tkreis& k = *(*kreise_)[i];
   const std::int32_t cell = CellOf(k.x, k.y);
   if (cell == cell_[i] && cell == kFar) {
@@ -249,7 +249,7 @@ void ContactGrid::Rotate(std::int64_t self, std::size_t count, std::int32_t& vx,
     marks[ball / kWordBits] |= std::uint64_t{1} << (ball % kWordBits);
     lo = std::min(lo, ball);
   }
-  if (self >= 0 && self < static_cast<std::int64_t>(balls_)) {
+  if (self >= 0 && self < static_cast<std::int64_t>(listed_)) {
     const std::uint64_t bit = std::uint64_t{1} << (self % kWordBits);
     count -= (marks[self / kWordBits] & bit) != 0;
     marks[self / kWordBits] &= ~bit;

@@ -20,9 +20,9 @@ class Tkreis;
 // more than half a unit in the last place of reach, so it does not round back to reach.
 class ContactGrid {
  public:
-  static constexpr std::int32_t kCellSize = 32;     // pixels
-  static constexpr std::int32_t kMargin = 128;      // pixels beyond each edge of the table
-  static constexpr std::int32_t kMaxExtent = 8192;  // pixels across, at most, with margins
+  static constexpr std::int32_t kCellSize = 32;         // pixels
+  static constexpr std::int32_t kMargin = 128;          // pixels beyond each edge of the table
+  static constexpr std::int32_t kMaxGridExtent = 8192;  // pixels across, at most, with margins
   // Reach (pixels) up to which the grid answers; the integer test is exact far beyond it.
   static constexpr std::int32_t kMaxReach = 1024;
 
@@ -40,7 +40,7 @@ class ContactGrid {
   void Release();
   bool Live() const { return live_; }
   // How many balls Build indexed.
-  std::size_t Size() const { return balls_; }
+  std::size_t Size() const { return listed_; }
 
   // The velocity the grid holds for ball i, if it lists it; else (vx, vy) stay.
   void Velocity(std::size_t i, std::int32_t& vx, std::int32_t& vy) const;
@@ -71,7 +71,7 @@ class ContactGrid {
   static constexpr int kWordBits = 64;
   // Place of an empty slot, relative to the origin: beyond the reach of any place a pass
   // looks from, yet near enough that every difference fits 16 bits.
-  static constexpr std::int32_t kNowhere = 2 * kMaxExtent;
+  static constexpr std::int32_t kNowhere = 2 * kMaxGridExtent;
   // Slots read past the end of the last cell, four at a time.
   static constexpr std::size_t kSlotPadding = 4;
 
@@ -98,7 +98,7 @@ class ContactGrid {
 
   const std::vector<Tkreis*>* kreise_ = nullptr;
   bool live_ = false;
-  std::size_t balls_ = 0;
+  std::size_t listed_ = 0;           // balls Build indexed
   std::size_t room_ = 0;             // balls there is room for
   std::int32_t originX_ = -kMargin;  // surface pixel at the grid's top left
   std::int32_t originY_ = -kMargin;
@@ -125,7 +125,7 @@ template <class Touches>
 void ContactGrid::PassAlongWhere(std::int64_t self, Touches touches, std::int32_t& vx,
                                  std::int32_t& vy) {
   std::size_t count = 0;
-  for (std::size_t j = 0; j < balls_; ++j) {
+  for (std::size_t j = 0; j < listed_; ++j) {
     hits_[count] = static_cast<std::int32_t>(j);
     count += touches(j);
   }

@@ -10,8 +10,7 @@
 
 namespace {
 
-// Moves and reflections that leave the 32-bit range wrap around, as the hardware's
-// two's-complement arithmetic does.
+// Moves and reflections that leave the 32-bit range wrap around, in two's complement.
 std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
@@ -71,7 +70,7 @@ void tTisch::NeuerKreis(std::int32_t x, std::int32_t y, std::int32_t radius, std
                         std::int32_t vy, TColor farbe) {
   const std::size_t n = kreise.size();
   kreise.resize(n + 1);
-  Tkreis& k = balls_.emplace_back(x, y, radius, farbe, bild->Canvas());
+  Tkreis& k = storage_.emplace_back(x, y, radius, farbe, bild->Canvas());
   kreise[n] = &k;
   k.nr = static_cast<std::int32_t>(n);
   k.SetzeGeschwindigkeit(vx, vy);
@@ -137,6 +136,7 @@ void tTisch::Abprallen(Tkreis& k, std::int32_t code) {
 }
 
 double tTisch::Abstand(const Tkreis& a, const Tkreis& b) {
+  // The exact sum: squares of 32-bit differences reach 2^65.
   const Int128 dx = std::int64_t{a.x} - b.x;
   const Int128 dy = std::int64_t{a.y} - b.y;
   return std::sqrt(static_cast<double>(dx * dx + dy * dy));

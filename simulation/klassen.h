@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "canvas.h"
-#include "object.h"
 #include "contact_grid.h"
+#include "object.h"
 
 class TImage;
 class TTimer;
@@ -73,6 +73,6 @@ class tTisch : public TObject {
   std::vector<Tkreis*> kreise;
 
  private:
-  std::deque<Tkreis> balls_;  // storage behind kreise; addresses stay put as it grows
-  ContactGrid grid_;          // where the balls stand, while a tick runs
+  std::deque<Tkreis> storage_;  // storage behind kreise; addresses stay put as it grows
+  ContactGrid grid_;            // where the balls stand, while a tick runs
 };

@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <random>
 
+#include "bare_window.h"
 #include "counting_new.h"
 #include "image.h"
-#include "bare_window.h"
 #include "klassen.h"
-
 
 namespace {
 

@@ -64,7 +64,8 @@ TEST(CanvasEllipse, PixelRuleHoldsPixelCentresInsideOrOn) {
     for (int px = 0; px < 4; ++px)
       EXPECT_EQ(InEllipse(0, 0, 4, 4, px, py), disc[py][px] == '#') << px << "," << py;
   // A 3 x 1 ellipse holds its whole row, and nothing beyond.
-  for (int px = 0; px < 3; ++px) EXPECT_TRUE(InEllipse(0, 0, 3, 1, px, 0));
+  for (int px = 0; px < 3; ++px)
+    EXPECT_TRUE(InEllipse(0, 0, 3, 1, px, 0));
   EXPECT_FALSE(InEllipse(0, 0, 3, 1, 3, 0));
   EXPECT_FALSE(InEllipse(0, 0, 0, 5, 0, 0));  // no area
 }
@@ -148,8 +149,7 @@ TEST(CanvasEllipse, DiscsOfEveryRadiusFollowTheRule) {
           continue;
         }
         ASSERT_TRUE(InEllipse(c - r, c - r, c + r, c + r, first, py)) << r << " row " << py;
-        ASSERT_FALSE(InEllipse(c - r, c - r, c + r, c + r, first - 1, py))
-            << r << " row " << py;
+        ASSERT_FALSE(InEllipse(c - r, c - r, c + r, c + r, first - 1, py)) << r << " row " << py;
         ASSERT_TRUE(InEllipse(c - r, c - r, c + r, c + r, end - 1, py)) << r << " row " << py;
         ASSERT_FALSE(InEllipse(c - r, c - r, c + r, c + r, end, py)) << r << " row " << py;
       }

@@ -8,11 +8,11 @@
 #include <limits>
 #include <random>
 
-#include "image.h"
 #include "bare_window.h"
 #include "button_ball.h"
-#include "reference.h"
+#include "image.h"
 #include "klassen.h"
+#include "reference.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "GUI.h"
 #include "application.h"
 #include "timer.h"
-#include "GUI.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer's own count of the heap bytes in use (sanitizer/allocator_interface.h,

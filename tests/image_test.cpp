@@ -5,8 +5,8 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "image.h"
 #include "bare_window.h"
+#include "image.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ TEST_F(Image, DrawingMarksTheControlForOneRepaintButColoursDoNot) {
   canvas->Pen.Color = canvas->Brush.Color = clBlue;
   QApplication::processEvents();
   EXPECT_EQ(image->PaintCount(), before);
-  for (int i = 0; i < 100; ++i) canvas->Ellipse(i % 40, 0, i % 40 + 8, 8);
+  for (int i = 0; i < 100; ++i)
+    canvas->Ellipse(i % 40, 0, i % 40 + 8, 8);
   QApplication::processEvents();
   EXPECT_EQ(image->PaintCount(), before + 1);
 }

@@ -14,7 +14,8 @@ TCanvas WhiteCanvas() {
 int CountPixels(const TCanvas& canvas, TColor colour) {
   int n = 0;
   for (int y = 0; y < canvas.Height(); ++y)
-    for (int x = 0; x < canvas.Width(); ++x) n += canvas.Pixels(x, y) == colour;
+    for (int x = 0; x < canvas.Width(); ++x)
+      n += canvas.Pixels(x, y) == colour;
   return n;
 }
 

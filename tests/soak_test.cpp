@@ -13,12 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "counting_new.h"
-#include "image.h"
 #include "bare_window.h"
 #include "button_ball.h"
+#include "counting_new.h"
+#include "image.h"
 #include "klassen.h"
-
 
 namespace {
 

@@ -12,7 +12,8 @@ int TicksWithin(TTimer& timer, int milliseconds) {
   timer.OnTimer = [&] { ++ticks; };
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  while (clock.elapsed() < milliseconds)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   return ticks;
 }
 

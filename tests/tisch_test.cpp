@@ -5,11 +5,11 @@
 #include <limits>
 #include <random>
 
-#include "image.h"
-#include "timer.h"
 #include "bare_window.h"
-#include "reference.h"
+#include "image.h"
 #include "klassen.h"
+#include "reference.h"
+#include "timer.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ class TischTest : public testing::Test {
   BareWindow window;
   tTisch tisch{16, 16, 700, 500, &window};
 
-  Tkreis& Add(std::int32_t x, std::int32_t y, std::int32_t radius, std::int32_t vx,
-              std::int32_t vy, TColor farbe = clBlack) {
+  Tkreis& Add(std::int32_t x, std::int32_t y, std::int32_t radius, std::int32_t vx, std::int32_t vy,
+              TColor farbe = clBlack) {
     tisch.NeuerKreis(x, y, radius, vx, vy, farbe);
     return *tisch.kreise.back();
   }
@@ -67,7 +67,8 @@ TEST_F(TischTest, FirstBallMakesTheWhiteSurfaceAndIsDrawnAtOnce) {
 }
 
 TEST_F(TischTest, BallsAreNumberedWithTheirIndexAndShareTheSurfaceCanvas) {
-  for (int i = 0; i < 5; ++i) Add(50 + 10 * i, 60, 5, -1, 1);
+  for (int i = 0; i < 5; ++i)
+    Add(50 + 10 * i, 60, 5, -1, 1);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(tisch.kreise[i]->nr, i);
     EXPECT_EQ(tisch.kreise[i]->canvas, tisch.bild->Canvas());
@@ -75,7 +76,8 @@ TEST_F(TischTest, BallsAreNumberedWithTheirIndexAndShareTheSurfaceCanvas) {
     EXPECT_EQ(tisch.kreise[i]->vy, 1);
   }
   tisch.Schritt();
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(tisch.kreise[i]->nr, i);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(tisch.kreise[i]->nr, i);
 }
 
 TEST_F(TischTest, WandtestReportsOnlyWallsTheBallMovesTowards) {
@@ -84,22 +86,22 @@ TEST_F(TischTest, WandtestReportsOnlyWallsTheBallMovesTowards) {
   };
   const Case cases[] = {
       {200, 200, 20, -1, 0, tTisch::kNoWall},
-      {20, 200, 20, -1, 0, tTisch::kLeftWall},    // x - radius = 0 touches
+      {20, 200, 20, -1, 0, tTisch::kLeftWall},  // x - radius = 0 touches
       {21, 200, 20, -1, 0, tTisch::kNoWall},
-      {-30, 200, 20, -2, 0, tTisch::kLeftWall},   // crossed, still moving out
-      {20, 200, 20, 0, 0, tTisch::kNoWall},       // touching, standing still
-      {-30, 200, 20, 3, 0, tTisch::kNoWall},      // crossed, moving back
-      {680, 200, 20, 1, 0, tTisch::kRightWall},   // x + radius = width
+      {-30, 200, 20, -2, 0, tTisch::kLeftWall},  // crossed, still moving out
+      {20, 200, 20, 0, 0, tTisch::kNoWall},      // touching, standing still
+      {-30, 200, 20, 3, 0, tTisch::kNoWall},     // crossed, moving back
+      {680, 200, 20, 1, 0, tTisch::kRightWall},  // x + radius = width
       {679, 200, 20, 1, 0, tTisch::kNoWall},
       {680, 200, 20, -1, 0, tTisch::kNoWall},
       {200, 20, 20, 0, -1, tTisch::kTopWall},
       {200, 21, 20, 0, -1, tTisch::kNoWall},
       {200, 480, 20, 0, 1, tTisch::kBottomWall},
       {200, 479, 20, 0, 1, tTisch::kNoWall},
-      {20, 20, 20, -1, -1, tTisch::kTopWall},     // corner: the horizontal wall wins
+      {20, 20, 20, -1, -1, tTisch::kTopWall},  // corner: the horizontal wall wins
       {680, 480, 20, 1, 1, tTisch::kBottomWall},
       {20, 480, 20, -1, 1, tTisch::kBottomWall},
-      {20, 20, 20, -1, 1, tTisch::kLeftWall},     // corner, moving away from the top
+      {20, 20, 20, -1, 1, tTisch::kLeftWall},  // corner, moving away from the top
       {350, 250, 0, 0, 0, tTisch::kNoWall},
       {0, 250, 0, -1, 0, tTisch::kLeftWall},
       {350, 250, -400, -1, -1, tTisch::kNoWall},  // negative radius: never at a wall
@@ -117,9 +119,14 @@ TEST_F(TischTest, AbprallenReversesOneComponentPerCode) {
   struct Case {
     std::int32_t code, vx, vy;
   };
-  const Case cases[] = {{tTisch::kNoWall, -2, 3},    {tTisch::kLeftWall, 2, 3},
-                        {tTisch::kRightWall, 2, 3},  {tTisch::kTopWall, -2, -3},
-                        {tTisch::kBottomWall, -2, -3}, {0, -2, 3}, {5, -2, 3}, {kMin, -2, 3}};
+  const Case cases[] = {{tTisch::kNoWall, -2, 3},
+                        {tTisch::kLeftWall, 2, 3},
+                        {tTisch::kRightWall, 2, 3},
+                        {tTisch::kTopWall, -2, -3},
+                        {tTisch::kBottomWall, -2, -3},
+                        {0, -2, 3},
+                        {5, -2, 3},
+                        {kMin, -2, 3}};
   for (const Case& c : cases) {
     Tkreis& k = Add(100, 100, 10, -2, 3);
     tTisch::Abprallen(k, c.code);
@@ -130,9 +137,9 @@ TEST_F(TischTest, AbprallenReversesOneComponentPerCode) {
 }
 
 TEST_F(TischTest, TickReflectsAfterTheMoveAndTheReflectionShowsNextTick) {
-  Tkreis& left = Add(22, 200, 20, -2, 0);      // reaches x = radius
-  Tkreis& corner = Add(21, 21, 20, -1, -1);    // reaches both walls at once
-  Tkreis& away = Add(-50, 300, 20, 3, 0);      // beyond the wall, coming back
+  Tkreis& left = Add(22, 200, 20, -2, 0);    // reaches x = radius
+  Tkreis& corner = Add(21, 21, 20, -1, -1);  // reaches both walls at once
+  Tkreis& away = Add(-50, 300, 20, 3, 0);    // beyond the wall, coming back
   tisch.Schritt();
   EXPECT_EQ(left.x, 20);
   EXPECT_EQ(left.vx, 2);
@@ -155,8 +162,8 @@ TEST_F(TischTest, ContactIsWithinTwiceTheRadiusOfTheBallBeingTested) {
     bool firstFinds, secondFinds;
   };
   const Case cases[] = {
-      {20, 20, 40, true, true},  {20, 20, 41, false, false}, {20, 39, 50, false, true},
-      {0, 5, 0, true, true},     {0, 5, 1, false, true},     {-5, 5, 0, false, true},
+      {20, 20, 40, true, true}, {20, 20, 41, false, false}, {20, 39, 50, false, true},
+      {0, 5, 0, true, true},    {0, 5, 1, false, true},     {-5, 5, 0, false, true},
   };
   // Earlier cases' balls go far off the table, at rest and out of reach of each other.
   const auto park = [&] {
@@ -209,7 +216,8 @@ TEST_F(TischTest, ThreeBallsInContactExchangeInListOrder) {
     expect(a, -1, -1);  // from the last of them
     expect(b, 1, 0);    // a's own
     expect(c, 0, 1);    // what a had taken from b
-    for (Tkreis* k : {&a, &b, &c}) k->y += 100000;  // far off the table
+    for (Tkreis* k : {&a, &b, &c})
+      k->y += 100000;  // far off the table
   }
   {
     // In a tick: a moves onto its place, then hands its velocity along b and c, which
@@ -246,7 +254,8 @@ TEST_F(TischTest, ExchangeIsUndoneByTheLaterBallInTheSameTick) {
 TEST_F(TischTest, RestingBallMovesOnlyAfterAContactGivesItAVelocity) {
   Tkreis& rest = Add(300, 300, 10, 0, 0, clRed);
   Tkreis& comer = Add(340, 300, 10, -2, 0, clBlue);
-  for (int tick = 0; tick < 9; ++tick) tisch.Schritt();
+  for (int tick = 0; tick < 9; ++tick)
+    tisch.Schritt();
   EXPECT_EQ(rest.x, 300);
   EXPECT_EQ(Pixel(300, 300), clRed);
   tisch.Schritt();  // comer reaches 20 = 2 * 10 and hands over its velocity
@@ -289,7 +298,8 @@ TEST_F(TischTest, ErasingOneBallWhitensTheOtherUntilItIsDrawnAgain) {
 
 TEST_F(TischTest, ErasedBallLeavesNoTrace) {
   Add(30, 40, 25, 3, 2, clGreen);
-  for (int tick = 0; tick < 400; ++tick) tisch.Schritt();
+  for (int tick = 0; tick < 400; ++tick)
+    tisch.Schritt();
   const Tkreis& k = *tisch.kreise[0];
   for (int y = 0; y < 500; ++y)
     for (int x = 0; x < 700; ++x) {
@@ -323,7 +333,8 @@ TEST_F(TischTest, FarApartBallsNeverTouch) {
   Tkreis& a = Add(0, 0, 20, 1, 2);
   Tkreis& b = Add(65536, 0, 20, 3, 4);
   Tkreis& c = Add(0, 46341, 20, 5, 6);  // the square is negative in 32 bits
-  for (Tkreis* k : {&a, &b, &c}) tisch.Stoss(*k);
+  for (Tkreis* k : {&a, &b, &c})
+    tisch.Stoss(*k);
   EXPECT_EQ(a.vx, 1);
   EXPECT_EQ(b.vx, 3);
   EXPECT_EQ(c.vx, 5);
@@ -362,7 +373,8 @@ TEST_F(TischTest, ExtremeRadiiAndVelocitiesFollowThePlainRules) {
     }
   }
   for (int y = 0; y < 500; ++y)
-    for (int x = 0; x < 700; ++x) ASSERT_EQ(Pixel(x, y), reference.Pixel(x, y)) << x << "," << y;
+    for (int x = 0; x < 700; ++x)
+      ASSERT_EQ(Pixel(x, y), reference.Pixel(x, y)) << x << "," << y;
 }
 
 // Random scenes of all sizes and places, ticked alongside the plain rules.
@@ -391,7 +403,8 @@ TEST_F(TischTest, AgreesWithThePlainRulesOnRandomScenes) {
     }
   }
   for (int y = 0; y < 500; ++y)
-    for (int x = 0; x < 700; ++x) ASSERT_EQ(Pixel(x, y), reference.Pixel(x, y)) << x << "," << y;
+    for (int x = 0; x < 700; ++x)
+      ASSERT_EQ(Pixel(x, y), reference.Pixel(x, y)) << x << "," << y;
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include <set>
 #include <vector>
 
+#include "GUI.h"
 #include "application.h"
 #include "button_ball.h"
 #include "image.h"
 #include "random.h"
 #include "timer.h"
-#include "GUI.h"
 
 namespace {
 
