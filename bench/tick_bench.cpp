@@ -256,6 +256,13 @@ int main(int argc, char** argv) {
       std::printf("| %d | %s | %.3f | %.3f | %.1f | %s |\n", m, row.what, literal->second / 1000,
                   fast->second / 1000, literal->second / fast->second, goal.c_str());
     }
-  std::printf("\nHeap per ball, 20000 balls: %.0f bytes\n", HeapPerBall(20000));
+  std::printf("\n");
+  for (const int m : {8192, 20000})
+    std::printf("Heap per ball, %d balls: %.0f bytes\n", m, HeapPerBall(m));
+  for (const int m : kBallCounts) {
+    Literal literal(m, false);
+    literal.table.Schritt();
+    std::printf("Velocity exchanges in one tick, %d balls: %zu\n", m, literal.table.exchanges);
+  }
   return 0;
 }

@@ -54,6 +54,7 @@ void ReferenceTable::Schritt() {
       if (distance <= 2.0 * k.radius && o.nr != k.nr) {
         std::swap(o.vx, k.vx);
         std::swap(o.vy, k.vy);
+        ++exchanges;
       }
     }
   }

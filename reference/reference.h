@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -45,6 +46,7 @@ class ReferenceTable {
   const TColor* Bits() const { return pixels_.data(); }
 
   std::vector<ReferenceBall> balls;
+  std::size_t exchanges = 0;  // of velocities, in every tick so far
 
  private:
   void Disc(const ReferenceBall& ball, TColor colour);

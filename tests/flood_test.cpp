@@ -26,8 +26,8 @@ namespace {
 
 constexpr int kClicks = 20000;
 constexpr int kClicksBetweenReadings = 1000;
-// A ball is a few dozen bytes, and as much again in the spare room of the lists that hold
-// it; a leak or a copy per click would be far more.
+// In place a ball holds a few dozen bytes; the buffers that double as balls come hold spare
+// room of up to a few times that per ball. A leak or a copy per click would be far more.
 constexpr double kMaxBytesPerBall = 256;
 // Halves of the flood must cost about the same: growth is linear in the number of balls.
 constexpr double kMaxHalvesRatio = 1.5;
@@ -61,8 +61,8 @@ TEST(Flood, TwentyThousandClicksGrowMemoryLinearlyAndLeaveTheLoopResponsive) {
   for (int i = 0; i < kClicks; ++i)
     ASSERT_EQ(Tisch->kreise[i]->nr, i);
 
-  // Between the lists' doublings memory grows by what a ball holds in place; over the whole
-  // flood the doublings add as much again per ball in each half.
+  // Between the buffers' doublings memory grows by what a ball holds in place; over the whole
+  // flood the doublings add about the same per ball to each half.
   std::vector<std::size_t> steps;
   for (std::size_t i = 1; i < readings.size(); ++i)
     steps.push_back(readings[i] - readings[i - 1]);
