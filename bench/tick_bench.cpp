@@ -182,15 +182,24 @@ class Medians : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians;
 };
 
-// Heap bytes that a table holds per ball, with m balls, beyond an empty table's.
+// Heap bytes that the balls of a table hold, per ball, with m balls after a tick: the
+// growth from one ball to m, so that the bitmap is left out. Large buffers come straight
+// from mmap, which mallinfo2 counts apart.
 double HeapPerBall(int m) {
-  const auto heap = [] { return static_cast<double>(mallinfo2().uordblks); };
+  const auto heap = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+  };
   const std::vector<Ball> balls = ButtonBalls(m);
-  const auto empty = std::make_unique<Fast>(std::vector<Ball>(1, balls[0]));
+  Fast fast(std::vector<Ball>(balls.begin(), balls.begin() + 1));
+  fast.tisch.Schritt();
   const double base = heap();
-  const auto full = std::make_unique<Fast>(balls);
-  full->tisch.Schritt();
-  return (heap() - base) / m;
+  for (int i = 1; i < m; ++i) {
+    const Ball& b = balls[static_cast<std::size_t>(i)];
+    fast.tisch.NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
+  }
+  fast.tisch.Schritt();
+  return (heap() - base) / (m - 1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The table against the plain rules of tests/reference, tick by tick, over random scenes
+// The table against the plain rules of the reference, tick by tick, over random scenes
 // chosen to reach every branch of the fast tick: crowded cells, balls at walls and in
 // corners, balls far off the table or wrapping at the ends of 32 bits, radii of 0, below 0
 // and beyond the disc table, fields written between ticks, balls added in between.
