@@ -4,7 +4,7 @@
 #include "application.h"
 
 int main() {
-  TApplication application("Project1");
+  TApplication application("Project1", BALLS_APP_ID);
   if (!application.Initialize()) return 1;
   application.CreateForm(Form1);
   application.Run();

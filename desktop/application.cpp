@@ -1,13 +1,18 @@
 #include "application.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QIcon>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,14 +33,57 @@ struct Attempt {
   std::string what;
 };
 
+// Runs connect while stderr goes to a pipe; returns what was written there, without the
+// trailing line ends. libxcb writes an X server's refusal straight to stderr.
+template <class Connect>
+std::string Captured(Connect connect) {
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    connect();
+    return "";
+  }
+  std::fflush(stderr);
+  const int savedStderr = dup(STDERR_FILENO);
+  dup2(pipeEnds[1], STDERR_FILENO);
+  connect();
+  dup2(savedStderr, STDERR_FILENO);
+  close(savedStderr);
+  close(pipeEnds[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, n);
+  close(pipeEnds[0]);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    text.pop_back();
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+// Where the X11 cookies came from, as the cause of a refusal.
+std::string CookieSource() {
+  const std::string file = Environment("XAUTHORITY");
+  if (file.empty()) return "cookies from ~/.Xauthority";
+  if (access(file.c_str(), R_OK) != 0) {
+    return "XAUTHORITY \"" + file + "\": " + std::strerror(errno);
+  }
+  return "cookies from XAUTHORITY \"" + file + "\"";
+}
+
 // A full connection, authorisation included, as the X11 platform will make it.
 Attempt TryX11() {
   const std::string display = Environment("DISPLAY");
   if (display.empty()) return {false, "X11 (DISPLAY is not set)"};
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  const bool answered = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return {answered, "X11 display \"" + display + "\"" + (answered ? "" : " (cannot connect)")};
+  const std::string what = "X11 display \"" + display + "\"";
+  bool answered = false;
+  const std::string refusal = Captured([&] {
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    answered = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+  });
+  if (answered) return {true, what};
+  if (refusal.empty()) return {false, what + " (cannot connect)"};
+  return {false, what + " (refused: \"" + refusal + "\"; " + CookieSource() + ")"};
 }
 
 // The compositor's socket: WAYLAND_DISPLAY, relative to XDG_RUNTIME_DIR unless absolute.
@@ -114,13 +162,25 @@ void PassOnHeldMessages() {
 
 }  // namespace
 
-TApplication::TApplication(std::string name) : TComponent(nullptr), name_(std::move(name)) {
+TApplication::TApplication(std::string name, std::string desktopId)
+    : TComponent(nullptr), name_(std::move(name)), desktopId_(std::move(desktopId)) {
   argv_[0] = name_.data();
 }
 
 TApplication::~TApplication() {
   // The forms' widgets must go while the desktop's application object still exists.
   DestroyComponents();
+  // Qt 6.4's Wayland client can hang for good in the application object's destructor: the
+  // display waits for its event thread, which waits in wl_display_read_events for a read that
+  // another of Qt's threads prepared and will never make (about one close in eight under
+  // weston). Nothing of that teardown matters to a process that is ending: the compositor
+  // drops a client's windows when its connection closes, and the forms, the only state of the
+  // program's own, are gone already. So on Wayland the process ends here; elsewhere Qt is
+  // torn down in full, which keeps leak checks meaningful.
+  if (qt_ != nullptr && QGuiApplication::platformName() == QLatin1String("wayland")) {
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
+  }
 }
 
 bool TApplication::Initialize() {
@@ -170,9 +230,23 @@ bool TApplication::Initialize() {
   failureLine = failure + Join(attempts) + ", which Qt could not open";
   const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
   qt_ = std::make_unique<QApplication>(argc_, argv_);
+  if (QGuiApplication::primaryScreen() == nullptr) {
+    // A platform without a screen (linuxfb without a framebuffer, say) could open no window.
+    qt_.reset();
+    qInstallMessageHandler(previous);
+    heldMessages.clear();
+    std::fprintf(stderr, "%s\n", failureLine.c_str());
+    return false;
+  }
   qInstallMessageHandler(previous);
   PassOnHeldMessages();
   QApplication::setQuitOnLastWindowClosed(false);
+  if (!desktopId_.empty()) QGuiApplication::setDesktopFileName(QString::fromStdString(desktopId_));
+  QIcon icon;
+  for (const QFileInfo& image : QDir(QStringLiteral(":/icon")).entryInfoList(QDir::Files)) {
+    icon.addFile(image.filePath());
+  }
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
   return true;
 }
 

@@ -12,14 +12,18 @@ class QApplication;
 // the message loop.
 class TApplication : public TComponent {
  public:
-  // name: the program's name, for the desktop and for messages.
-  explicit TApplication(std::string name);
+  // name: the program's name, for the desktop and for messages. desktopId: the name of the
+  // program's desktop entry without ".desktop" (Wayland's app id), if it has one.
+  explicit TApplication(std::string name, std::string desktopId = "");
+  // On Wayland the process ends here, once the forms are gone, with exit code 0: see the
+  // source for why.
   ~TApplication() override;
 
   // Connects to an X11 or Wayland display and makes the desktop's application object. Where
   // no display can be opened it prints one line that says so on stderr and returns false;
-  // then nothing else may be called. Without Initialize the forms use an application object
-  // that already exists.
+  // then nothing else may be called. Every window gets the program's icon: the images that
+  // the program has compiled in under the Qt resource folder ":/icon". Without Initialize the forms
+  // use an application object that already exists.
   bool Initialize();
 
   // Makes a form of class T, owned by the application, sets reference to it and then runs
@@ -40,6 +44,7 @@ class TApplication : public TComponent {
  private:
   TForm* mainForm_ = nullptr;
   std::string name_;
+  std::string desktopId_;
   int argc_ = 1;
   char* argv_[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> qt_;

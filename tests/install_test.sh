@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `cmake --install` puts the program, its desktop entry and its icon where a desktop looks
-# for them, and the installed program runs.
+# `cmake --install` puts the program, its desktop entry, its icons and its AppStream metainfo
+# where a desktop looks for them, and the installed program runs.
 # usage: install_test.sh BUILD_DIR
 set -euo pipefail
 prefix=$(mktemp -d)
@@ -8,11 +8,16 @@ trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$1" --prefix "$prefix" >/dev/null
-entry="$prefix/share/applications/Project1.desktop"
+id=io.github.ballsonatable.Balls
+entry="$prefix/share/applications/$id.desktop"
 [ -x "$prefix/bin/Project1" ] || fail "no bin/Project1"
 [ -f "$entry" ] || fail "no desktop entry"
-[ -f "$prefix/share/icons/hicolor/scalable/apps/Project1.svg" ] || fail "no icon"
-for line in "[Desktop Entry]" "Type=Application" "Exec=Project1" "Icon=Project1"; do
+[ -f "$prefix/share/metainfo/$id.metainfo.xml" ] || fail "no AppStream metainfo"
+[ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
+for size in 16 24 32 48 64 128 256; do
+  [ -f "$prefix/share/icons/hicolor/${size}x$size/apps/$id.png" ] || fail "no $size x $size icon"
+done
+for line in "[Desktop Entry]" "Type=Application" "Exec=Project1" "Icon=$id"; do
   grep -qxF "$line" "$entry" || fail "the desktop entry lacks $line"
 done
 grep -q "^Name=." "$entry" || fail "the desktop entry has no name"

@@ -45,6 +45,18 @@ e2e_fail() {
 
 e2e_log() { echo "-- $*"; }
 
+# e2e_require TOOL...: ends the test as skipped (exit code 77) when a tool is missing; with
+# CI=true a missing tool fails it instead, so that CI never skips a test unnoticed.
+E2E_SKIP=77
+e2e_require() {
+  local tool missing=()
+  for tool in "$@"; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "${CI:-}" = true ]; then e2e_fail "missing ${missing[*]}"; fi
+  echo "SKIP: missing ${missing[*]}"
+  exit "$E2E_SKIP"
+}
+
 # e2e_wait SECONDS COMMAND...: runs COMMAND every 20 ms until it succeeds; fails after SECONDS
 # (which may have a fraction).
 e2e_wait() {

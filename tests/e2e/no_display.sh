@@ -18,6 +18,8 @@ cases=(
   "unreachable Wayland display|WAYLAND_DISPLAY=nowhere XDG_RUNTIME_DIR=$tmp"
   "unknown platform asked for|QT_QPA_PLATFORM=nosuchplatform"
 )
+# A platform that Qt can start but that has no screen to show a window on.
+[ -e /dev/fb0 ] || cases+=("linuxfb without a framebuffer|QT_QPA_PLATFORM=linuxfb")
 for entry in "${cases[@]}"; do
   name=${entry%%|*}
   read -r -a settings <<<"${entry#*|}"

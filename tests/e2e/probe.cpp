@@ -7,6 +7,8 @@
 //   probe discs FILE X Y W H        number of connected (4-neighbour) regions of non-white
 //                                   pixels in the rectangle, and their pixel count
 //   probe diff FILE FILE X Y W H    number of pixels that differ in the rectangle
+//   probe bounds FILE X Y W H RRGGBB  "x y w h": the smallest rectangle that holds every pixel
+//                                   of the rectangle not of colour RRGGBB ("0 0 0 0": none)
 //   probe close WINDOW              asks the window to close (WM_DELETE_WINDOW)
 //
 // Rectangles are in screen pixels; the screen is the one DISPLAY names.
@@ -31,7 +33,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: probe grab FILE [X Y W H] | colours FILE X Y W H | discs FILE X Y W H |"
-               " diff FILE FILE X Y W H | close WINDOW\n");
+               " diff FILE FILE X Y W H | bounds FILE X Y W H RRGGBB | close WINDOW\n");
   return 2;
 }
 
@@ -127,6 +129,18 @@ int Diff(const QImage& a, const QImage& b, QRect r) {
   return 0;
 }
 
+int Bounds(const QImage& image, QRect r, QRgb background) {
+  r &= image.rect();
+  QRect found;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int x = r.left(); x <= r.right(); ++x) {
+      if (At(image, x, y) != background) found |= QRect(x, y, 1, 1);
+    }
+  }
+  std::printf("%d %d %d %d\n", found.x(), found.y(), found.width(), found.height());
+  return 0;
+}
+
 int Close(const char* window) {
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(c) != 0) {
@@ -167,6 +181,10 @@ int main(int argc, char** argv) {
   if (command == "discs" && argc == 7) return Discs(Load(argv[2]), RectangleAt(argv + 3));
   if (command == "diff" && argc == 8) {
     return Diff(Load(argv[2]), Load(argv[3]), RectangleAt(argv + 4));
+  }
+  if (command == "bounds" && argc == 8) {
+    return Bounds(Load(argv[2]), RectangleAt(argv + 3),
+                  static_cast<QRgb>(std::strtoul(argv[7], nullptr, 16)));
   }
   if (command == "close" && argc == 3) return Close(argv[2]);
   return Usage();

@@ -6,6 +6,7 @@
 set -euo pipefail
 E2E_PROBE=$2
 source "$(dirname "$0")/lib.sh"
+e2e_require Xvfb xdotool xwininfo xprop
 
 e2e_start_x
 e2e_start_program "$1"

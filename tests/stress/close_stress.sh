@@ -8,6 +8,7 @@
 set -euo pipefail
 E2E_PROBE=$2
 source "$(dirname "$0")/lib.sh"
+e2e_require Xvfb xdotool xwininfo xprop openbox
 
 RUNS=${3:-50}
 SEED=${4:-$$}
