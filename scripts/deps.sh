@@ -6,8 +6,10 @@ packages=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils openbox
+  xvfb xdotool x11-utils openbox xauth
+  weston qt6-wayland
   clang libclang-rt-14-dev clang-format-14
+  dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

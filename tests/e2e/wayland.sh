@@ -11,7 +11,7 @@ E2E_PROBE=$2
 source "$(dirname "$0")/lib.sh"
 e2e_require Xvfb xdotool weston
 
-RUNS=${3:-25}
+RUNS=${3:-40}
 # weston's output, at the X screen's origin, and its plain background: the only other thing on
 # it is the program's window, whose size includes Qt's own title bar and border.
 OUT_W=1200
