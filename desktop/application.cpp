@@ -231,12 +231,11 @@ bool TApplication::Initialize() {
   const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
   qt_ = std::make_unique<QApplication>(argc_, argv_);
   if (QGuiApplication::primaryScreen() == nullptr) {
-    // A platform without a screen (linuxfb without a framebuffer, say) could open no window.
-    qt_.reset();
-    qInstallMessageHandler(previous);
-    heldMessages.clear();
+    // A platform without a screen (linuxfb without a framebuffer, say) could open no window,
+    // and Qt would abort at the first. Nothing of the program exists yet, and tearing such a
+    // platform down only loses its input handlers: end here, as when Qt gives up.
     std::fprintf(stderr, "%s\n", failureLine.c_str());
-    return false;
+    std::_Exit(1);
   }
   qInstallMessageHandler(previous);
   PassOnHeldMessages();

@@ -20,10 +20,11 @@ class TApplication : public TComponent {
   ~TApplication() override;
 
   // Connects to an X11 or Wayland display and makes the desktop's application object. Where
-  // no display can be opened it prints one line that says so on stderr and returns false;
-  // then nothing else may be called. Every window gets the program's icon: the images that
-  // the program has compiled in under the Qt resource folder ":/icon". Without Initialize the forms
-  // use an application object that already exists.
+  // no display can be opened it prints one line that says so, and why, on stderr and returns
+  // false; then nothing else may be called. Where Qt gives up, or starts on a platform with no
+  // screen, it prints that line and ends the process with exit code 1. Every window gets the
+  // program's icon: the images compiled into the program under the Qt resource folder
+  // ":/icon". Without Initialize the forms use an application object that already exists.
   bool Initialize();
 
   // Makes a form of class T, owned by the application, sets reference to it and then runs
