@@ -76,9 +76,10 @@ wl_window_placed() {
   [ "$w $h" = "$WIN_W $WIN_H" ] || ! kill -0 "$E2E_PID" 2>/dev/null
 }
 
+# wl_start_program PROJECT1 [VARIABLE=VALUE...]
 wl_start_program() {
   wl_pointer_home
-  env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-e2e "$1" \
+  env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-e2e "${@:2}" "$1" \
     >"$E2E_TMP/program.out" 2>"$E2E_TMP/program.err" &
   E2E_PID=$!
   e2e_wait 10 wl_window_placed || e2e_fail "no $WIN_W x $WIN_H window: $(wl_window_rect)"
@@ -94,14 +95,18 @@ wl_click_close() {
 
 hung=0
 for run in $(seq 1 "$RUNS"); do
-  wl_start_program "$1"
   if [ "$run" -eq 1 ]; then
-    e2e_log "window at $WX, $WY; client area at $E2E_CX, $E2E_CY"
+    # The first run logs its Wayland requests: the window's app id is the desktop entry's.
+    wl_start_program "$1" WAYLAND_DEBUG=client
+    app_id=$(grep -o 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' "$E2E_TMP/program.err" | head -n1)
+    [[ "$app_id" == *'("io.github.ballsonatable.Balls")' ]] || e2e_fail "app id: ${app_id:-none}"
+    e2e_log "window at $WX, $WY; client area at $E2E_CX, $E2E_CY; $app_id"
     e2e_expect_first_ball wl_click_button
     e2e_expect_new_ball xdotool key Return
     e2e_log "Enter added a ball"
     e2e_expect_motion
   else
+    wl_start_program "$1"
     e2e_wait_painted >/dev/null
     [ $((run % 2)) -eq 0 ] || wl_click_button
   fi
