@@ -22,6 +22,15 @@ for line in "[Desktop Entry]" "Type=Application" "Exec=Project1" "Icon=$id"; do
 done
 grep -q "^Name=." "$entry" || fail "the desktop entry has no name"
 
+# The validators, where they are installed (always in CI).
+if command -v desktop-file-validate >/dev/null || [ "${CI:-}" = true ]; then
+  desktop-file-validate "$entry" || fail "desktop-file-validate"
+fi
+if command -v appstreamcli >/dev/null || [ "${CI:-}" = true ]; then
+  appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
+    fail "appstreamcli: $(appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml")"
+fi
+
 # Without a display the installed program says so and ends: it runs where it was put.
 rc=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/Project1" 2>/dev/null || rc=$?
