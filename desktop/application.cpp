@@ -172,7 +172,7 @@ TApplication::~TApplication() {
   DestroyComponents();
   // Qt 6.4's Wayland client can hang for good in the application object's destructor: the
   // display waits for its event thread, which waits in wl_display_read_events for a read that
-  // another of Qt's threads prepared and will never make (13 closes in 100 under weston,
+  // another of Qt's threads prepared and will never make (22 closes in 200 under weston,
   // measured by tests/e2e/wayland.sh). Nothing of that teardown matters to a process that is
   // ending: the compositor drops a client's windows when its connection closes, and the forms, the
   // only state of the program's own, are gone already. So on Wayland the process ends here;
