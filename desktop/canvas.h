@@ -6,6 +6,7 @@
 
 #include "disc_batch.h"
 #include "object.h"
+#include "workers.h"
 
 // A colour as 0x00BBGGRR: red in the lowest byte.
 using TColor = std::uint32_t;
@@ -69,6 +70,8 @@ class TCanvas : public TObject {
   // Reading the bitmap draws what is queued, so both change under const readers.
   mutable std::vector<std::uint32_t> pixels_;
   mutable DiscBatch queue_;
+  // Taken when the canvas is made, so that no thread starts while it draws.
+  Workers* workers_ = &Workers::Shared();
 };
 
 // The pixel rule of Ellipse: whether pixel (px, py) belongs to the ellipse inscribed in

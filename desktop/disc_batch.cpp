@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "integer.h"
+#include "workers.h"
 
 namespace {
 
@@ -82,11 +83,12 @@ void DiscBatch::SetSize(int width, int height) {
   // Too large a bitmap queues nothing: its discs do not fit the packed form.
   discs_.resize(width <= kMaxExtent && height <= kMaxExtent ? std::max(discs_.size(), kInitialRoom)
                                                             : 0);
-  final_.assign(static_cast<std::size_t>(words_) * height_, 0);
-  finalWords_.assign(static_cast<std::size_t>(height_), 0);
-  const int bands = (height_ + kBandRows - 1) / kBandRows;
-  finalTile_.assign(static_cast<std::size_t>(bands) * words_, 0);
-  finalRows_ = 0;
+  const auto tileRows = static_cast<std::size_t>((height_ + kTileRows - 1) / kTileRows);
+  final_.assign(tileRows * kTileRows * words_, 0);
+  finalWords_.assign(tileRows * kRowCountStride, 0);
+  tileStride_ = static_cast<int>((static_cast<std::size_t>(words_) + kLine - 1) / kLine * kLine);
+  finalTile_.assign(tileRows * tileStride_, 0);
+  tileWork_.assign(tileRows + 1, 0);
 }
 
 void DiscBatch::Reserve(std::size_t discs) {
@@ -102,6 +104,22 @@ inline DiscBatch::Span DiscBatch::RowOf(const QueuedDisc& disc, int py) const {
   const int w = kHalfWidths[RowsUpTo(disc.radius - 1) + j];
   const Span row{std::max(disc.x - w, 0), std::min(disc.x + w, width_)};
   return row.first < row.end ? row : Span{width_, 0};
+}
+
+inline std::uint64_t DiscBatch::Reaching(const Packed* discs, std::size_t n,
+                                         const Band& band) const {
+  // Every queued disc overlaps the bitmap.
+  if (band.top == 0 && band.end == height_) return ~std::uint64_t{0} >> (kWordBits - n);
+  // Rows y - r ... y + r - 1 meet rows top ... end - 1 when 0 <= y + r - 1 - top < end - top
+  // + 2r - 1: one comparison without a branch.
+  const int height = band.end - band.top;
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int r = static_cast<int>(discs[i].radiusAndColour >> 24);
+    const auto from = static_cast<unsigned>(discs[i].y + r - 1 - band.top);
+    bits |= std::uint64_t{from < static_cast<unsigned>(height + 2 * r - 1)} << i;
+  }
+  return bits;
 }
 
 // The bits first ... end - 1 of a mask word, the word's first pixel being base.
@@ -122,7 +140,7 @@ inline void FillRuns(std::uint32_t* line, std::uint64_t bits, std::uint32_t pixe
 }
 
 inline void DiscBatch::PaintRow(std::uint32_t* pixels, int py, Span span, Span inner,
-                                std::uint32_t outerPixel, std::uint32_t innerPixel) {
+                                std::uint32_t outerPixel, std::uint32_t innerPixel, Band& band) {
   if (span.first >= span.end) return;
   const auto row = static_cast<std::size_t>(py);
   std::uint64_t* mask = final_.data() + row * words_;
@@ -138,16 +156,17 @@ inline void DiscBatch::PaintRow(std::uint32_t* pixels, int py, Span span, Span i
     FillRuns(line + base, fresh & in, innerPixel);
     FillRuns(line + base, fresh & ~in, outerPixel);
     if ((old | fresh) == (w + 1 == words_ ? lastWordFull_ : ~std::uint64_t{0})) {
-      ++finalTile_[(row >> kBandShift) * words_ + w];
-      if (++finalWords_[row] == words_) ++finalRows_;
+      ++finalTile_[(row >> kTileShift) * tileStride_ + w];
+      if (++FinalWords(py) == words_) ++band.finalRows;
     }
   }
 }
 
-void DiscBatch::DrawInto(std::uint32_t* pixels) {
+void DiscBatch::DrawInto(std::uint32_t* pixels, Workers& workers) {
   if (count_ == 0) return;
   const Packed* const first = discs_.data();
   const Packed* const end = first + count_;
+  const std::size_t count = count_;
   count_ = 0;
   // Few discs over a bitmap overlap little: drawing them forward writes hardly more pixels
   // than drawing each pixel once, and saves the mask.
@@ -156,22 +175,92 @@ void DiscBatch::DrawInto(std::uint32_t* pixels) {
     const std::int64_t r = d->radiusAndColour >> 24;
     area += 4 * r * r;
   }
-  if (area <= kForwardCover * std::int64_t{width_} * height_) {
-    for (const Packed* d = first; d != end;) {
-      const QueuedDisc earlier = (d++)->Unpack();
-      const bool paired = d != end && Paired(earlier, d->Unpack());
-      DrawForward(pixels, earlier, paired ? (d++)->Unpack() : earlier, paired);
+  const bool forward = area <= kForwardCover * std::int64_t{width_} * height_;
+  const int tileRows = (height_ + kTileRows - 1) / kTileRows;
+  const std::size_t tasks = std::min({workers.Threads() + 1, count / kDiscsPerTask, kMaxTasks,
+                                      static_cast<std::size_t>(tileRows)});
+  if (tasks <= 1) {
+    Band all{0, height_};
+    DrawBand(pixels, first, end, forward, all);
+    return;
+  }
+  std::array<int, kMaxTasks + 1> tops{};
+  SplitRows(first, end, static_cast<int>(tasks), tops.data());
+  workers.Run(tasks, [&](std::size_t t) {
+    Band band{tops[t], tops[t + 1]};
+    DrawBand(pixels, first, end, forward, band);
+  });
+}
+
+void DiscBatch::SplitRows(const Packed* first, const Packed* end, int bands, int* tops) {
+  // The discs crossing each row of tiles: one tile test each, however many of them are
+  // final. Counted as steps up and down, then summed.
+  const int tileRows = (height_ + kTileRows - 1) / kTileRows;
+  std::fill(tileWork_.begin(), tileWork_.end(), 0);
+  for (const Packed* d = first; d != end; ++d) {
+    const int r = static_cast<int>(d->radiusAndColour >> 24);
+    ++tileWork_[std::max(d->y - r, 0) >> kTileShift];
+    --tileWork_[((std::min(d->y + r, height_) - 1) >> kTileShift) + 1];
+  }
+  std::int64_t total = 0;
+  std::int64_t crossing = 0;
+  for (int t = 0; t < tileRows; ++t) {
+    crossing += tileWork_[t];
+    tileWork_[t] = total;  // the work before row of tiles t
+    total += crossing;
+  }
+  // Band b starts at the first row of tiles with at least b / bands of the work before it;
+  // bands past the last such row are empty.
+  int t = 0;
+  for (int b = 0; b < bands; ++b) {
+    while (t < tileRows && tileWork_[t] * bands < total * b)
+      ++t;
+    tops[b] = std::min(t * kTileRows, height_);
+  }
+  tops[bands] = height_;
+}
+
+void DiscBatch::DrawBand(std::uint32_t* pixels, const Packed* first, const Packed* end,
+                         bool forward, Band& band) {
+  // The discs are taken a block of one mask word at a time, and of each block only those
+  // that reach the band. A pair is two neighbours that both do.
+  const auto count = static_cast<std::size_t>(end - first);
+  if (forward) {
+    for (std::size_t block = 0; block < count; block += kWordBits) {
+      const Packed* const base = first + block;
+      std::uint64_t reaching =
+          Reaching(base, std::min<std::size_t>(kWordBits, count - block), band);
+      while (reaching != 0) {
+        const int i = std::countr_zero(reaching);
+        reaching &= reaching - 1;
+        const QueuedDisc earlier = base[i].Unpack();
+        const std::uint64_t next = std::uint64_t{2} << i;  // 0 past the block
+        const bool paired = (reaching & next) != 0 && Paired(earlier, base[i + 1].Unpack());
+        if (paired) reaching &= ~next;
+        DrawForward(pixels, earlier, paired ? base[i + 1].Unpack() : earlier, paired, band);
+      }
     }
     return;
   }
-  Rows touched{height_, -1};
   // Back to front: the first disc to reach a pixel is the last one drawn over it.
-  for (const Packed* d = end; d != first && finalRows_ < height_;) {
-    const QueuedDisc later = (--d)->Unpack();
-    const bool paired = d != first && Paired((d - 1)->Unpack(), later);
-    DrawPair(pixels, later, paired ? (--d)->Unpack() : later, paired, touched);
+  const int rows = band.end - band.top;
+  for (std::size_t blockEnd = count; blockEnd > 0 && band.finalRows < rows;) {
+    const std::size_t n = std::min<std::size_t>(kWordBits, blockEnd);
+    blockEnd -= n;
+    const Packed* const base = first + blockEnd;
+    std::uint64_t reaching = Reaching(base, n, band);
+    while (reaching != 0 && band.finalRows < rows) {
+      const int i = kWordBits - 1 - std::countl_zero(reaching);
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      reaching &= ~bit;
+      const QueuedDisc later = base[i].Unpack();
+      const std::uint64_t previous = bit >> 1;  // 0 before the block
+      const bool paired = (reaching & previous) != 0 && Paired(base[i - 1].Unpack(), later);
+      if (paired) reaching &= ~previous;
+      DrawPair(pixels, later, paired ? base[i - 1].Unpack() : later, paired, band);
+    }
   }
-  ClearMask(touched);
+  ClearMask(band.touched);
 }
 
 bool DiscBatch::Paired(const QueuedDisc& earlier, const QueuedDisc& later) {
@@ -180,10 +269,10 @@ bool DiscBatch::Paired(const QueuedDisc& earlier, const QueuedDisc& later) {
 }
 
 void DiscBatch::DrawForward(std::uint32_t* pixels, const QueuedDisc& earlier,
-                            const QueuedDisc& later, bool paired) {
+                            const QueuedDisc& later, bool paired, const Band& band) {
   const int r = later.radius;
-  const int y0 = std::max(std::min(later.y, earlier.y) - r, 0);
-  const int y1 = std::min(std::max(later.y, earlier.y) + r, height_);
+  const int y0 = std::max(std::min(later.y, earlier.y) - r, band.top);
+  const int y1 = std::min(std::max(later.y, earlier.y) + r, band.end);
   for (int py = y0; py < y1; ++py) {
     std::uint32_t* line = pixels + static_cast<std::size_t>(py) * width_;
     // The earlier disc's row where the later one's leaves it, then the later one's.
@@ -203,43 +292,44 @@ void DiscBatch::DrawForward(std::uint32_t* pixels, const QueuedDisc& earlier,
 }
 
 void DiscBatch::DrawPair(std::uint32_t* pixels, const QueuedDisc& later, const QueuedDisc& earlier,
-                         bool paired, Rows& touched) {
+                         bool paired, Band& band) {
   // Queued discs overlap the bitmap, so they lie within kMaxRadius pixels of it and none
   // of this overflows.
   const int r = later.radius;
-  const int y0 = std::max(std::min(later.y, earlier.y) - r, 0);
-  const int y1 = std::min(std::max(later.y, earlier.y) + r, height_);
-  touched.top = std::min(touched.top, y0);
-  touched.bottom = std::max(touched.bottom, y1 - 1);
-  for (int bandTop = y0; bandTop < y1;) {
-    const int bandEnd = std::min((bandTop | (kBandRows - 1)) + 1, y1);
-    // A disc's widest row in the band is the one nearest its centre; the others lie
+  const int y0 = std::max(std::min(later.y, earlier.y) - r, band.top);
+  const int y1 = std::min(std::max(later.y, earlier.y) + r, band.end);
+  if (y0 >= y1) return;
+  band.touched.top = std::min(band.touched.top, y0);
+  band.touched.bottom = std::max(band.touched.bottom, y1 - 1);
+  for (int tileTop = y0; tileTop < y1;) {
+    const int tileEnd = std::min((tileTop | (kTileRows - 1)) + 1, y1);
+    // A disc's widest row in the tile is the one nearest its centre; the others lie
     // within it.
-    const Span a = RowOf(later, std::clamp(later.y, bandTop, bandEnd - 1));
-    const Span b = RowOf(earlier, std::clamp(earlier.y, bandTop, bandEnd - 1));
+    const Span a = RowOf(later, std::clamp(later.y, tileTop, tileEnd - 1));
+    const Span b = RowOf(earlier, std::clamp(earlier.y, tileTop, tileEnd - 1));
     const int from = std::min(a.first, b.first);
     const int end = std::max(a.end, b.end);
-    if (from < end && !TilesFinal(bandTop >> kBandShift, from / kWordBits, (end - 1) / kWordBits))
-      for (int py = bandTop; py < bandEnd; ++py) {
-        if (finalWords_[py] == words_) continue;
+    if (from < end && !TilesFinal(tileTop >> kTileShift, from / kWordBits, (end - 1) / kWordBits))
+      for (int py = tileTop; py < tileEnd; ++py) {
+        if (FinalWords(py) == words_) continue;
         // The later disc's row, and the earlier one's where the later one leaves it.
         const Span top = RowOf(later, py);
         const Span under = paired ? RowOf(earlier, py) : Span{width_, 0};
         if (under.first <= top.end && top.first <= under.end) {  // one run between them
           PaintRow(pixels, py, {std::min(top.first, under.first), std::max(top.end, under.end)},
-                   top, earlier.pixel, later.pixel);
+                   top, earlier.pixel, later.pixel, band);
         } else {
-          PaintRow(pixels, py, top, top, later.pixel, later.pixel);
-          PaintRow(pixels, py, under, Span{width_, 0}, earlier.pixel, earlier.pixel);
+          PaintRow(pixels, py, top, top, later.pixel, later.pixel, band);
+          PaintRow(pixels, py, under, Span{width_, 0}, earlier.pixel, earlier.pixel, band);
         }
       }
-    bandTop = bandEnd;
+    tileTop = tileEnd;
   }
 }
 
-bool DiscBatch::TilesFinal(int band, int firstWord, int lastWord) const {
-  const int rows = std::min(kBandRows, height_ - band * kBandRows);
-  const std::uint8_t* tile = finalTile_.data() + static_cast<std::size_t>(band) * words_;
+bool DiscBatch::TilesFinal(int tileRow, int firstWord, int lastWord) const {
+  const int rows = std::min(kTileRows, height_ - tileRow * kTileRows);
+  const std::uint8_t* tile = finalTile_.data() + static_cast<std::size_t>(tileRow) * tileStride_;
   for (int w = firstWord; w <= lastWord; ++w)
     if (tile[w] != rows) return false;
   return true;
@@ -249,10 +339,10 @@ void DiscBatch::ClearMask(Rows rows) {
   if (rows.top > rows.bottom) return;
   std::fill(final_.begin() + static_cast<std::ptrdiff_t>(rows.top) * words_,
             final_.begin() + static_cast<std::ptrdiff_t>(rows.bottom + 1) * words_, 0);
-  std::fill(finalWords_.begin() + rows.top, finalWords_.begin() + rows.bottom + 1, 0);
-  std::fill(
-      finalTile_.begin() + static_cast<std::ptrdiff_t>(rows.top >> kBandShift) * words_,
-      finalTile_.begin() + static_cast<std::ptrdiff_t>((rows.bottom >> kBandShift) + 1) * words_,
-      0);
-  finalRows_ = 0;
+  for (int row = rows.top; row <= rows.bottom; ++row)
+    FinalWords(row) = 0;
+  std::fill(finalTile_.begin() + static_cast<std::ptrdiff_t>(rows.top >> kTileShift) * tileStride_,
+            finalTile_.begin() +
+                static_cast<std::ptrdiff_t>((rows.bottom >> kTileShift) + 1) * tileStride_,
+            0);
 }

@@ -2,12 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
+
+#include "workers.h"
 
 // Discs waiting to reach a bitmap, and the pass that draws them there, with the result of
 // drawing them one after the other in order. Few discs it draws forward; many it draws back
 // to front against a mask of the pixels already final, so that every pixel is written at
-// most once however many discs cover it. Bitmap pixels, origin top left, y downward.
+// most once however many discs cover it. A long queue is drawn in horizontal bands side by
+// side, each band drawing every disc that reaches it, in the same order, into its own rows
+// and its own part of the mask. Bitmap pixels, origin top left, y downward.
 struct QueuedDisc {
   std::int32_t x = 0;       // centre: the disc covers columns x - radius ... x + radius - 1
   std::int32_t y = 0;       // and rows y - radius ... y + radius - 1
@@ -37,14 +42,20 @@ class DiscBatch {
   }
 
   // Draws every queued disc into `pixels` (width x height, row after row) and empties the
-  // queue.
-  void DrawInto(std::uint32_t* pixels);
+  // queue; a long queue in bands on the threads of `workers` that its jobs may use.
+  // Allocates nothing and starts no thread.
+  void DrawInto(std::uint32_t* pixels, Workers& workers);
 
  private:
-  // The mask in tiles of one mask word by kBandRows rows, for skipping in bulk the parts of
+  // The mask in tiles of one mask word by kTileRows rows, for skipping in bulk the parts of
   // a disc already final.
-  static constexpr int kBandShift = 3;
-  static constexpr int kBandRows = 1 << kBandShift;
+  static constexpr int kTileShift = 3;
+  static constexpr int kTileRows = 1 << kTileShift;
+  // Queued discs per task drawing them: fewer go to fewer tasks, and a queue too short for
+  // two is drawn on the caller's thread alone, where waking threads would cost more than
+  // they save.
+  static constexpr std::size_t kDiscsPerTask = 1024;
+  static constexpr std::size_t kMaxTasks = Workers::kMaxThreads + 1;
 
   // Columns [first, end) of one row; empty when first >= end, and then first = width.
   struct Span {
@@ -56,29 +67,47 @@ class DiscBatch {
     int top = 0;
     int bottom = -1;
   };
+  // Rows [top, end) of the bitmap, whole tiles of the mask but the last, drawn by one task
+  // with no other data to change but these rows of the bitmap and the mask.
+  struct Band {
+    int top = 0;
+    int end = 0;
+    int finalRows = 0;           // rows of the band every pixel of which is final
+    Rows touched{end, top - 1};  // rows whose mask changes
+  };
+  struct Packed;
 
   // Up to this many times the bitmap's area, queued discs are drawn forward.
   static constexpr int kForwardCover = 4;
 
+  // Bit i for each of the n <= 64 discs from `discs` that reaches band.
+  std::uint64_t Reaching(const Packed* discs, std::size_t n, const Band& band) const;
   // Whether two discs drawn one after the other are drawn together: one ball erased and
   // drawn again a step away makes two discs of one radius covering nearly the same pixels.
   static bool Paired(const QueuedDisc& earlier, const QueuedDisc& later);
-  // Draws `earlier` if paired, then `later` over it, row by row.
+  // Cuts the rows into `bands` bands of about equal work, whole rows of tiles each: band b
+  // holds rows tops[b] ... tops[b + 1] - 1.
+  void SplitRows(const Packed* first, const Packed* end, int bands, int* tops);
+  // Draws the discs [first, end) into the rows of band: forward, or back to front against
+  // the mask, which it leaves clear.
+  void DrawBand(std::uint32_t* pixels, const Packed* first, const Packed* end, bool forward,
+                Band& band);
+  // Draws `earlier` if paired, then `later` over it, row by row, in the rows of band.
   void DrawForward(std::uint32_t* pixels, const QueuedDisc& earlier, const QueuedDisc& later,
-                   bool paired);
+                   bool paired, const Band& band);
   // The disc's pixels in row py, clipped to the bitmap. These two run for every row of
   // every disc, so they are always inlined.
   [[gnu::always_inline]] Span RowOf(const QueuedDisc& disc, int py) const;
-  // Draws `later` and, if paired, `earlier` under it; widens `touched` to the rows whose
-  // mask changes.
+  // Draws `later` and, if paired, `earlier` under it, in the rows of band.
   void DrawPair(std::uint32_t* pixels, const QueuedDisc& later, const QueuedDisc& earlier,
-                bool paired, Rows& touched);
-  // Paints the pixels of `span` in row py that no later disc has painted: those in
+                bool paired, Band& band);
+  // Paints the pixels of `span` in row py of band that no later disc has painted: those in
   // `inner` (within span, or empty) with innerPixel, the others with outerPixel.
   [[gnu::always_inline]] void PaintRow(std::uint32_t* pixels, int py, Span span, Span inner,
-                                       std::uint32_t outerPixel, std::uint32_t innerPixel);
-  // Whether every pixel of mask words firstWord ... lastWord in rows of band is final.
-  bool TilesFinal(int band, int firstWord, int lastWord) const;
+                                       std::uint32_t outerPixel, std::uint32_t innerPixel,
+                                       Band& band);
+  // Whether every pixel of mask words firstWord ... lastWord in the rows of a tile is final.
+  bool TilesFinal(int tileRow, int firstWord, int lastWord) const;
   // Forgets which pixels of the rows are final.
   void ClearMask(Rows rows);
 
@@ -96,14 +125,43 @@ class DiscBatch {
     }
   };
 
+  // Storage that starts on a cache line. The mask keeps each row of tiles in whole lines
+  // of its own, so that bands drawn side by side never write to a line that another band
+  // reads.
+  static constexpr std::size_t kLine = 64;
+  template <class T>
+  struct LineAligned {
+    using value_type = T;
+    LineAligned() = default;
+    template <class U>
+    LineAligned(const LineAligned<U>&) {}
+    T* allocate(std::size_t n) {
+      return static_cast<T*>(::operator new (n * sizeof(T), std::align_val_t{kLine}));
+    }
+    void deallocate(T* p, std::size_t) { ::operator delete (p, std::align_val_t{kLine}); }
+    bool operator==(const LineAligned&) const = default;
+  };
+  template <class T>
+  using Lines = std::vector<T, LineAligned<T>>;
+  // Per row of tiles, the counts of its rows' words all final, in a line of their own.
+  static constexpr int kRowCountStride = static_cast<int>(kLine / sizeof(std::int32_t));
+  static_assert(kRowCountStride >= kTileRows);
+
+  std::int32_t& FinalWords(int row) {
+    return finalWords_[static_cast<std::size_t>(row >> kTileShift) * kRowCountStride +
+                       (row & (kTileRows - 1))];
+  }
+
   int width_ = 0;
   int height_ = 0;
   int words_ = 0;                   // mask words per row
+  int tileStride_ = 0;              // entries of finalTile_ per row of tiles, whole lines
   std::uint64_t lastWordFull_ = 0;  // the bits of a row's last word inside the bitmap
-  int finalRows_ = 0;               // rows every pixel of which is final
   std::vector<Packed> discs_;       // in drawing order; the first count_ are queued
   std::size_t count_ = 0;
-  std::vector<std::uint64_t> final_;      // per row, one bit per pixel already final
-  std::vector<std::int32_t> finalWords_;  // per row, words all final
-  std::vector<std::uint8_t> finalTile_;   // per tile, rows whose word is all final
+  // Per row, one bit per pixel already final; a row of tiles takes words_ whole lines.
+  Lines<std::uint64_t> final_;
+  Lines<std::int32_t> finalWords_;      // per row, words all final (see FinalWords)
+  Lines<std::uint8_t> finalTile_;       // per tile, rows whose word is all final
+  std::vector<std::int64_t> tileWork_;  // per row of tiles, for SplitRows
 };
