@@ -1,5 +1,6 @@
-// The fast tick against the literal port, on scenes made as the button makes balls. Prints
-// Google Benchmark's own report, then a table of medians with the ratio literal / fast.
+// The fast tick against the literal port, on scenes made as the button makes balls: the fast
+// tick as the program runs it (with workers where they pay) and on one thread alone. Prints
+// Google Benchmark's own report, then a table of medians with the ratios literal / fast.
 // "Literal" is the plain rules of the reference table drawn as a plain port on Qt draws:
 // every ball against every ball with the square root of Abstand, one QPainter ellipse per
 // drawing, pen and brush in the ball's colour, no antialiasing.
@@ -21,6 +22,7 @@
 #include "image.h"
 #include "klassen.h"
 #include "reference.h"
+#include "workers.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ constexpr int kWidth = 700;  // the main window's table, pixels
 constexpr int kHeight = 500;
 constexpr int kWarmUpTicks = 300;
 constexpr int kBallCounts[] = {100, 1000, 10000, 20000};
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 11;
 constexpr double kMinSeconds = 0.2;  // per repetition, for the fast rows
 
 using Ball = ButtonBall;
@@ -170,16 +172,27 @@ void DrawingLiteral(benchmark::State& state, int m) {
       PaintDisc(painter, {.radius = d.radius, .x = d.x, .y = d.y}, d.farbe);
 }
 
-// Keeps the median of every benchmark, in microseconds.
+// The same on the tick's own thread alone.
+template <void (*Fast)(benchmark::State&, int)>
+void OneCore(benchmark::State& state, int m) {
+  Workers::Shared().Limit(0);
+  Fast(state, m);
+  Workers::Shared().Limit(Workers::kMaxThreads);
+}
+
+// Keeps the median of every benchmark, in microseconds: its wall time and its CPU time.
 class Medians : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
         medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        cpu[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      }
   }
   std::map<std::string, double> medians;
+  std::map<std::string, double> cpu;
 };
 
 // Heap bytes that the balls of a table hold, per ball, with m balls after a tick: the
@@ -210,14 +223,23 @@ int main(int argc, char** argv) {
   const struct {
     const char* what;
     void (*fast)(benchmark::State&, int);
+    void (*oneCore)(benchmark::State&, int);
     void (*literal)(benchmark::State&, int);
-  } rows[] = {{"full tick", FullFast, FullLiteral},
-              {"simulation", SimulationFast, SimulationLiteral},
-              {"drawing", DrawingFast, DrawingLiteral}};
+  } rows[] = {{"full tick", FullFast, OneCore<FullFast>, FullLiteral},
+              {"simulation", SimulationFast, OneCore<SimulationFast>, SimulationLiteral},
+              {"drawing", DrawingFast, OneCore<DrawingFast>, DrawingLiteral}};
   for (const int m : kBallCounts)
     for (const auto& row : rows) {
       const std::string name = std::string(row.what) + "/" + std::to_string(m);
+      // The CPU time of every thread of the process, the workers' included.
       benchmark::RegisterBenchmark(("fast " + name).c_str(), row.fast, m)
+          ->Unit(benchmark::kMicrosecond)
+          ->MinTime(kMinSeconds)
+          ->Repetitions(kRepetitions)
+          ->MeasureProcessCPUTime()
+          ->UseRealTime()
+          ->ReportAggregatesOnly();
+      benchmark::RegisterBenchmark(("one core " + name).c_str(), row.oneCore, m)
           ->Unit(benchmark::kMicrosecond)
           ->MinTime(kMinSeconds)
           ->Repetitions(kRepetitions)
@@ -249,21 +271,30 @@ int main(int argc, char** argv) {
                                                  {"full tick/1000", 15},
                                                  {"full tick/10000", 20},
                                                  {"simulation/10000", 15}};
-  std::printf("\nMedians of %d repetitions, scenes of button balls after %d ticks:\n\n",
-              kRepetitions, kWarmUpTicks);
-  std::printf("| balls | what | literal (ms) | fast (ms) | literal / fast | target |\n");
-  std::printf("|---:|---|---:|---:|---:|---:|\n");
+  std::printf(
+      "\nMedians of %d repetitions, scenes of button balls after %d ticks; %zu worker "
+      "threads besides the tick's own (%zu cores):\n\n",
+      kRepetitions, kWarmUpTicks, Workers::Shared().Threads(), Workers::AvailableCores());
+  std::printf(
+      "| balls | what | literal (ms) | one core (ms) | threaded (ms) | threaded CPU (ms) "
+      "| literal / one core | literal / threaded | target |\n");
+  std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const int m : kBallCounts)
     for (const auto& row : rows) {
       const std::string name = std::string(row.what) + "/" + std::to_string(m);
       const auto fast = reporter.medians.find("fast " + name);
+      const auto one = reporter.medians.find("one core " + name);
       const auto literal = reporter.medians.find("literal " + name);
-      if (fast == reporter.medians.end() || literal == reporter.medians.end()) continue;
+      if (fast == reporter.medians.end() || one == reporter.medians.end() ||
+          literal == reporter.medians.end())
+        continue;
       const auto target = targets.find(name);
       const std::string goal =
           target == targets.end() ? "" : ">= " + std::to_string(static_cast<int>(target->second));
-      std::printf("| %d | %s | %.3f | %.3f | %.1f | %s |\n", m, row.what, literal->second / 1000,
-                  fast->second / 1000, literal->second / fast->second, goal.c_str());
+      std::printf("| %d | %s | %.3f | %.3f | %.3f | %.3f | %.1f | %.1f | %s |\n", m, row.what,
+                  literal->second / 1000, one->second / 1000, fast->second / 1000,
+                  reporter.cpu["fast " + name] / 1000, literal->second / one->second,
+                  literal->second / fast->second, goal.c_str());
     }
   std::printf("\n");
   for (const int m : {8192, 20000})

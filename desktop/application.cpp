@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "workers.h"
+
 namespace {
 
 std::string Environment(const char* name) {
@@ -260,4 +262,5 @@ void TApplication::Run() {
   mainForm_->Show();
   loop.exec();
   mainForm_->OnClosed = previous;
+  Workers::Shared().Stop();  // no thread outlives the event loop
 }

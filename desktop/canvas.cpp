@@ -119,6 +119,7 @@ void TCanvas::Ellipse(std::int64_t left, std::int64_t top, std::int64_t right,
       }
     }
   }
+  if (OnRepaint) OnRepaint();
   if (OnChange) OnChange();
 }
 

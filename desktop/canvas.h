@@ -38,6 +38,9 @@ class TCanvas : public TObject {
   TBrush Brush;
   // Called after every drawing operation; colour settings alone do not call it.
   std::function<void()> OnChange;
+  // The control that shows the bitmap: told after every drawing operation, before OnChange,
+  // so that it repaints. Runs no code of the program's own.
+  std::function<void()> OnRepaint;
 
   // Fills the ellipse inscribed in [left, right) x [top, bottom) with Brush.Color and
   // outlines it with Pen.Color, never antialiased: pixel (px, py) belongs to the ellipse

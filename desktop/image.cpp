@@ -41,7 +41,7 @@ class TImage::Widget : public QWidget {
 
 TImage::TImage(TComponent* owner) : TComponent(owner), widget_(std::make_unique<Widget>(*this)) {
   widget_->setGeometry(left_, top_, width_, height_);
-  canvas_.OnChange = [this] { widget_->MarkChanged(); };
+  canvas_.OnRepaint = [this] { widget_->MarkChanged(); };
 }
 
 TImage::~TImage() = default;

@@ -40,6 +40,7 @@ void Workers::Stop() {
 
 void Workers::RunErased(std::size_t tasks, Call call, void* callable) {
   if (tasks > 1) {
+    busy_.store(true, std::memory_order_relaxed);
     {
       const std::lock_guard lock(mutex_);
       ++generation_;
@@ -54,6 +55,7 @@ void Workers::RunErased(std::size_t tasks, Call call, void* callable) {
   if (tasks > 1) {
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return running_ == 0; });
+    busy_.store(false, std::memory_order_relaxed);
   }
 }
 

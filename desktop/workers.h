@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -29,8 +30,10 @@ class Workers {
   Workers& operator=(const Workers&) = delete;
 
   // Threads besides the caller's that jobs may use: all of them unless limited; 0 after
-  // Stop().
-  std::size_t Threads() const { return std::min(limit_, threads_.size()); }
+  // Stop(), and 0 to a task of a running job, which may not start another.
+  std::size_t Threads() const {
+    return busy_.load(std::memory_order_relaxed) ? 0 : std::min(limit_, threads_.size());
+  }
   // Lets jobs use at most `threads` of the threads (0: the caller's alone), so that a
   // benchmark or a test can compare the one-core tick with the threaded one.
   void Limit(std::size_t threads) { limit_ = threads; }
@@ -67,5 +70,6 @@ class Workers {
   std::size_t running_ = 0;  // tasks of the job still running on the threads
   bool stopping_ = false;
   std::size_t limit_ = std::numeric_limits<std::size_t>::max();
+  std::atomic<bool> busy_{false};  // a job with more than one task is running
   std::vector<std::thread> threads_;
 };

@@ -1,6 +1,7 @@
 // Turns bytes into balls with any 32-bit values and into ticks on a real table with its
 // real bitmap, and after every step compares the table with the plain rules: every field of
-// every ball and every pixel of the bitmap. Any difference aborts.
+// every ball and every pixel of the bitmap. Any difference aborts. Each input runs twice, on
+// the tick's own thread and with the workers proposing contacts.
 //
 // Input: one byte for the table's size (two high bits set: the main window's 700 x 500, else
 // a small table up to 64 x 64 chosen by the next byte pair), then operations until the bytes
@@ -22,6 +23,7 @@
 #include "image.h"
 #include "klassen.h"
 #include "reference.h"
+#include "roads.h"
 
 namespace {
 
@@ -163,7 +165,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+void Run(const std::uint8_t* data, std::size_t size) {
   Reader in(data, size);
   const bool mainTable = (in.Byte() & kMainTableBits) == kMainTableBits;
   const int width = mainTable ? kMainWidth : in.Byte() % (kMaxSmallSide + 1);
@@ -188,5 +192,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     scene.Check();
   }
+}
+
+}  // namespace
+
+// Every input runs on both roads of the tick.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Take(Road::kOneCore);
+  Run(data, size);
+  Take(Road::kThreaded);
+  Run(data, size);
   return 0;
 }

@@ -1,10 +1,9 @@
 #include "klassen.h"
 
-#include <cmath>
 #include <utility>
 
+#include "contact.h"
 #include "image.h"
-#include "integer.h"
 #include "timer.h"
 #include "wincontrol.h"
 
@@ -75,36 +74,45 @@ void tTisch::NeuerKreis(std::int32_t x, std::int32_t y, std::int32_t radius, std
   k.nr = static_cast<std::int32_t>(n);
   k.SetzeGeschwindigkeit(vx, vy);
   k.Zeichnen();
-  // Room for the next tick, which allocates nothing.
-  grid_.Reserve(kreise.size(), bild->Width(), bild->Height());
-  k.canvas->Reserve(kQueuedDiscsPerBall * kreise.size() + kSpareQueuedDiscs);
+  // Room for the next tick, which allocates nothing; a ball added while a tick runs makes
+  // room when it ends.
+  if (!tick_.Running()) MakeRoom();
+}
+
+void tTisch::MakeRoom() {
+  tick_.Reserve(kreise.size(), bild->Width(), bild->Height());
+  bild->Canvas()->Reserve(kQueuedDiscsPerBall * kreise.size() + kSpareQueuedDiscs);
 }
 
 void tTisch::Schritt() {
   const std::size_t m = kreise.size();
-  // The grid starts from the balls' fields as they stand: other code may have written them.
-  grid_.Build(kreise);
-  for (std::size_t i = 0; i < m; ++i) {
-    Tkreis& k = *kreise[i];
-    // Erase: a disc in the surface colour over the ball.
-    const TColor farbe = k.farbe;
-    k.farbe = clWhite;
-    k.Zeichnen();
-    // Move by one tick's velocity, which the grid holds while the tick runs; the grid
-    // follows.
-    grid_.Velocity(i, k.vx, k.vy);
-    k.x = WrappingAdd(k.x, k.vx);
-    k.y = WrappingAdd(k.y, k.vy);
-    grid_.Moved(i);
-    // Draw at the new place.
-    k.farbe = farbe;
-    k.Zeichnen();
-    // Walls: the reflection shows in the next tick's move.
-    Abprallen(k, Wandtest(k));
-    // Contacts: balls before k stand at their new places, balls after it at their old ones.
-    Stoss(k);
-  }
-  grid_.Release();
+  tick_.Run(kreise, [&] {
+    for (std::size_t i = 0; i < m; ++i) {
+      Tkreis& k = *kreise[i];
+      tick_.Fetch(i, k);
+      // Erase: a disc in the surface colour over the ball.
+      const TColor farbe = k.farbe;
+      k.farbe = clWhite;
+      k.Zeichnen();
+      // Move by one tick's velocity.
+      k.x = WrappingAdd(k.x, k.vx);
+      k.y = WrappingAdd(k.y, k.vy);
+      tick_.Moved(i, k);
+      // Draw at the new place.
+      k.farbe = farbe;
+      k.Zeichnen();
+      // Walls: the reflection shows in the next tick's move.
+      Abprallen(k, Wandtest(k));
+      // Contacts: balls before k stand at their new places, balls after it at their old
+      // ones.
+      if (tick_.Live()) {
+        tick_.Pass(i, k, kreise);
+      } else {
+        Stoss(k);
+      }
+    }
+  });
+  if (kreise.size() != m) MakeRoom();
 }
 
 std::int32_t tTisch::Wandtest(const Tkreis& k) const {
@@ -136,32 +144,14 @@ void tTisch::Abprallen(Tkreis& k, std::int32_t code) {
 }
 
 double tTisch::Abstand(const Tkreis& a, const Tkreis& b) {
-  // The exact sum: squares of 32-bit differences reach 2^65.
-  const Int128 dx = std::int64_t{a.x} - b.x;
-  const Int128 dy = std::int64_t{a.y} - b.y;
-  return std::sqrt(static_cast<double>(dx * dx + dy * dy));
+  return contact::Distance(std::int64_t{a.x} - b.x, std::int64_t{a.y} - b.y);
 }
 
 void tTisch::Stoss(Tkreis& k) {
   const std::size_t m = kreise.size();
-  const double contact = 2.0 * k.radius;
-  std::size_t j = 0;
-  if (grid_.Live()) {
-    // The grid holds the velocities of the balls it lists, k's own being in its fields; in
-    // list order each contact takes the velocity k holds just before.
-    const std::int64_t reach = 2 * std::int64_t{k.radius};
-    if (reach > ContactGrid::kMaxReach) {
-      grid_.PassAlongWhere(
-          k.nr, [&](std::size_t o) { return Abstand(k, *kreise[o]) <= contact; }, k.vx, k.vy);
-    } else if (reach >= 0) {  // no ball lies at a negative distance
-      grid_.PassAlong(k.nr, k.x, k.y, static_cast<std::int32_t>(reach), k.vx, k.vy);
-    }
-    // Balls added during this tick are not in the grid; they follow the listed ones.
-    j = grid_.Size();
-  }
-  for (; j < m; ++j) {
+  for (std::size_t j = 0; j < m; ++j) {
     Tkreis& o = *kreise[j];
-    if (Abstand(k, o) <= contact && o.nr != k.nr) Exchange(k, o);
+    if (contact::Touches(std::int64_t{o.x} - k.x, std::int64_t{o.y} - k.y, k.radius, o.nr, k.nr))
+      Exchange(k, o);
   }
-  grid_.Keep(k.nr, k.vx, k.vy);
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "canvas.h"
-#include "contact_grid.h"
 #include "object.h"
+#include "tick.h"
 
 class TImage;
 class TTimer;
@@ -15,7 +15,12 @@ class TWinControl;
 
 // One ball: a filled disc. Surface pixels, origin at the surface's top left, y downward;
 // velocities in pixels per tick. The table moves, erases and tests it by writing its
-// fields directly.
+// fields directly. The fields are the ball's state whenever code other than the tick's
+// own can run. A tick on its fast road, which runs only when no such code can run during it,
+// keeps state of its own (see Tick): where each ball stood and its reach when the tick
+// began, which it proposes contacts from; x and y packed, set with every move, which it tests
+// contacts against; and the velocities, which the fields get back before a ball's own step
+// and all together when the tick ends.
 class Tkreis : public TObject {
  public:
   Tkreis(std::int32_t x, std::int32_t y, std::int32_t radius, TColor farbe, TCanvas* canvas);
@@ -64,8 +69,8 @@ class tTisch : public TObject {
   static void Abprallen(Tkreis& k, std::int32_t code);
   // Distance between the centres, in pixels.
   static double Abstand(const Tkreis& a, const Tkreis& b);
-  // Exchanges velocities with every ball within twice k's radius, in list order. During a
-  // tick it asks the contact grid; otherwise it looks at every ball.
+  // Exchanges velocities with every ball within twice k's radius, in list order, looking at
+  // every ball; a tick's fast road makes the same exchanges from proposed candidates.
   void Stoss(Tkreis& k);
 
   TImage* bild = nullptr;  // owned by the window
@@ -73,6 +78,9 @@ class tTisch : public TObject {
   std::vector<Tkreis*> kreise;
 
  private:
+  // Room for the balls in the list, in every buffer a tick uses.
+  void MakeRoom();
+
   std::deque<Tkreis> storage_;  // storage behind kreise; addresses stay put as it grows
-  ContactGrid grid_;            // where the balls stand, while a tick runs
+  Tick tick_;                   // the machinery of the fast road
 };

@@ -9,6 +9,7 @@
 #include "counting_new.h"
 #include "image.h"
 #include "klassen.h"
+#include "roads.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct Case {
   int radiusLo, radiusHi;
   int speed;
   bool readBetweenTicks;  // draw the queue out after each tick, as a paint does
+  bool oddBalls;          // one ball far off, beyond the grid, and one too large for it
 };
 
 // Allocations over `ticks` ticks of a table filled as described.
@@ -31,9 +33,11 @@ long AllocationsOverTicks(const Case& c, int ticks) {
     tisch.NeuerKreis(30 + pick(0, c.spread), 30 + pick(0, c.spread * 3 / 5),
                      pick(c.radiusLo, c.radiusHi), pick(-c.speed, c.speed), pick(-c.speed, c.speed),
                      clRed);
-  // Far off, beyond the grid, and too large for it: the slow roads allocate nothing either.
-  tisch.NeuerKreis(-50000, 20, 10, 1, 0, clBlue);
-  tisch.NeuerKreis(350, 250, 900, 0, 0, clBlue);
+  // The plain road allocates nothing either.
+  if (c.oddBalls) {
+    tisch.NeuerKreis(-50000, 20, 10, 1, 0, clBlue);
+    tisch.NeuerKreis(350, 250, 900, 0, 0, clBlue);
+  }
   const TCanvas& canvas = *tisch.bild->Canvas();
   const long before = Allocations();
   for (int tick = 0; tick < ticks; ++tick) {
@@ -55,13 +59,18 @@ TEST(Allocation, CountingOperatorNewSeesAllocations) {
 
 TEST(Allocation, TickAllocatesNothing) {
   const Case cases[] = {
-      {"one ball", 1, 500, 20, 39, 3, true},
-      {"as the button makes them", 3000, 500, 20, 39, 3, true},
-      {"piled into few cells, moving fast", 2000, 40, 1, 10, 9, false},
-      {"large and slow, never read", 300, 500, 100, 300, 1, false},
+      {"one ball", 1, 500, 20, 39, 3, true, false},
+      {"as the button makes them", 3000, 500, 20, 39, 3, true, false},
+      {"piled into few cells, moving fast", 2000, 40, 1, 10, 9, false, false},
+      {"large and slow, never read", 300, 500, 100, 300, 1, false, false},
+      {"one far off and one too large among them", 1000, 500, 20, 39, 3, true, true},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(AllocationsOverTicks(c, 40), 0) << c.name;
+  for (const Road road : {Road::kOneCore, Road::kThreaded}) {
+    Take(road);
+    for (const Case& c : cases)
+      EXPECT_EQ(AllocationsOverTicks(c, 40), 0) << c.name << ", " << Name(road);
+  }
+  TakeDefaultRoad();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "image.h"
 #include "klassen.h"
 #include "reference.h"
+#include "roads.h"
 
 namespace {
 
@@ -76,6 +77,13 @@ class Pair {
   ReferenceTable reference_;
 };
 
+// Every scene runs on both roads of the tick.
+class Differential : public testing::TestWithParam<Road> {
+ protected:
+  void SetUp() override { Take(GetParam()); }
+  void TearDown() override { TakeDefaultRoad(); }
+};
+
 class Scene {
  public:
   explicit Scene(unsigned seed) : random_(seed) {}
@@ -120,7 +128,7 @@ class Scene {
 };
 
 // Many balls crowded into a few cells, so that cells overflow and exchanges chain.
-TEST(Differential, DensePiles) {
+TEST_P(Differential, DensePiles) {
   for (unsigned seed = 1; seed <= 24 / kScale; ++seed) {
     Scene s(seed);
     const int w = s.Pick(40, 220), h = s.Pick(30, 160);
@@ -136,7 +144,7 @@ TEST(Differential, DensePiles) {
 }
 
 // Balls touching or crossing walls, in corners, moving in every direction.
-TEST(Differential, WallsAndCorners) {
+TEST_P(Differential, WallsAndCorners) {
   for (unsigned seed = 100; seed < 100 + 24 / kScale; ++seed) {
     Scene s(seed);
     const int w = s.Pick(60, 200), h = s.Pick(50, 150);
@@ -155,7 +163,7 @@ TEST(Differential, WallsAndCorners) {
 
 // Balls far off the table, at the ends of 32 bits, with huge radii and velocities that wrap
 // them around every tick, among ordinary ones.
-TEST(Differential, FarOffHugeAndFast) {
+TEST_P(Differential, FarOffHugeAndFast) {
   for (unsigned seed = 200; seed < 200 + 24 / kScale; ++seed) {
     Scene s(seed);
     const int w = s.Pick(40, 160), h = s.Pick(30, 120);
@@ -200,7 +208,7 @@ TEST(Differential, FarOffHugeAndFast) {
 
 // Other code writes the balls' fields between ticks, and adds balls; the tick picks up
 // every change.
-TEST(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
+TEST_P(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
   for (unsigned seed = 300; seed < 300 + 24 / kScale; ++seed) {
     Scene s(seed);
     const int w = s.Pick(60, 200), h = s.Pick(50, 150);
@@ -254,7 +262,7 @@ TEST(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
 }
 
 // Balls as the button makes them, on the main window's table.
-TEST(Differential, ButtonBallsOnTheFullTable) {
+TEST_P(Differential, ButtonBallsOnTheFullTable) {
   for (unsigned seed = 400; seed < 400 + 4 / kScale + 1; ++seed) {
     Scene s(seed);
     Pair pair(700, 500);
@@ -269,7 +277,7 @@ TEST(Differential, ButtonBallsOnTheFullTable) {
 
 // A ball that the canvas's change handler adds in the middle of a tick is not moved in it
 // but takes part in the contact passes that follow, as the list's last ball.
-TEST(Differential, BallAddedDuringATickTakesPartInTheContactsAfterIt) {
+TEST_P(Differential, BallAddedDuringATickTakesPartInTheContactsAfterIt) {
   BareWindow window;
   tTisch tisch(0, 0, 200, 200, &window);
   tisch.NeuerKreis(100, 100, 20, 1, 0, clRed);
@@ -291,5 +299,8 @@ TEST(Differential, BallAddedDuringATickTakesPartInTheContactsAfterIt) {
   EXPECT_EQ(c.x, 110);
   EXPECT_EQ(c.vx, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, Differential, testing::Values(Road::kOneCore, Road::kThreaded),
+                         [](const testing::TestParamInfo<Road>& info) { return Name(info.param); });
 
 }  // namespace

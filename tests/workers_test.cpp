@@ -24,6 +24,15 @@ TEST(Workers, RunsEveryTaskOfAJobAtOnce) {
   }
 }
 
+// A task may not start a job of its own: it is told there are no threads to run one on.
+TEST(Workers, NoThreadsForATaskOfARunningJob) {
+  Workers workers(2);
+  std::vector<std::size_t> seen(3, 99);
+  workers.Run(3, [&](std::size_t t) { seen[t] = workers.Threads(); });
+  EXPECT_EQ(seen, (std::vector<std::size_t>{0, 0, 0}));
+  EXPECT_EQ(workers.Threads(), 2u);
+}
+
 TEST(Workers, FewerTasksThanThreadsAndStop) {
   Workers workers(3);
   std::vector<int> ran(4, 0);

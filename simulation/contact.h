@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "integer.h"
+
+// The contact rule of a ball's pass, in one place: ball o touches the ball k being processed
+// when o's centre lies within twice k's radius and o is not k (their numbers differ). Every
+// road of the tick decides contacts here; spatial structures only propose candidates.
+namespace contact {
+
+// The distance between two centres (dx, dy) apart. The sum of squares is formed exactly: for
+// 32-bit places it reaches 2^65.
+inline double Distance(std::int64_t dx, std::int64_t dy) {
+  return std::sqrt(static_cast<double>(Int128{dx} * dx + Int128{dy} * dy));
+}
+
+// The domain of the integer form below: offsets and reaches whose squares and sums of
+// squares fit 31 bits.
+inline constexpr std::int32_t kMaxNearOffset = 32767;
+inline constexpr std::int32_t kMaxNearReach = 32767;
+
+// The rule in integers, for |dx|, |dy| <= kMaxNearOffset and reach2 = reach * reach with
+// 0 <= reach <= kMaxNearReach; lane by lane when the arguments are vectors (then each lane is
+// -1 or 0). dx^2 + dy^2 <= reach^2 gives the same answer as Distance(dx, dy) <= reach: below
+// reach^2 + 1 both hold, and sqrt(reach^2 + 1) exceeds reach by more than 1 / (2 reach + 1),
+// more than half a unit in the last place of reach, so it does not round back to reach.
+template <class I>
+inline auto Near(I dx, I dy, I reach2, I nr, I selfNr) {
+  return (dx * dx + dy * dy <= reach2) & (nr != selfNr);
+}
+
+// The rule for any values: o at (dx, dy) from k, of radius `radius`.
+inline bool Touches(std::int64_t dx, std::int64_t dy, std::int32_t radius, std::int32_t nr,
+                    std::int32_t selfNr) {
+  const std::int64_t reach = 2 * std::int64_t{radius};
+  if (reach >= 0 && reach <= kMaxNearReach && dx >= -kMaxNearOffset && dx <= kMaxNearOffset &&
+      dy >= -kMaxNearOffset && dy <= kMaxNearOffset)
+    return Near<std::int32_t>(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy),
+                              static_cast<std::int32_t>(reach * reach), nr, selfNr);
+  return Distance(dx, dy) <= static_cast<double>(reach) && nr != selfNr;
+}
+
+}  // namespace contact

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "contact_grid.h"
+#include "workers.h"
+
+class Tkreis;
+
+// The machinery of a tick on its fast road. Within a tick no velocity component grows in
+// magnitude (an exchange swaps whole velocities, a reflection negates one component), so the
+// largest |vx| and |vy| at the tick's start bound every move of the tick. From the places at
+// the start, the contact grid then proposes for every pass, in list order, a superset of the
+// balls it can touch; the pass decides each candidate by the contact rule against the
+// places the balls stand at now, and hands the velocities along. Passes are proposed in
+// chunks, ahead of the passes that read them: by the workers when there are enough balls for
+// them to pay, else by the tick's own thread as it comes to each chunk.
+//
+// The fast road needs every ball numbered with its index, drawn on one canvas that calls no
+// code of the program's own while it draws (no OnChange), on the grid's area and no faster
+// than kMaxSpeed. No code but the tick's then runs while it does, so the velocities may live
+// in the tick's own table until it ends. Everything else takes the plain road of the rules as
+// written; a pass whose reach (twice the radius) the grid does not propose for looks at every
+// ball.
+class Tick {
+ public:
+  static constexpr std::size_t kPassesPerChunk = 8;
+  static constexpr std::size_t kSlots = 8;  // chunks proposed and not yet read, at most
+  static constexpr std::int32_t kMaxSpeed = ContactGrid::kMaxSlack / 2;
+  // Proposing threads besides the tick's own: the passes read candidates about twice as fast
+  // as one thread proposes them; more would mostly spin, and measured slower at 10,000 balls.
+  static constexpr std::size_t kMaxHelpers = 3;
+  // Balls from which the workers propose: below, the tick is too short for them to pay.
+  // Tests lower threadedFrom to run the threaded road on small scenes.
+  static constexpr std::size_t kThreadedFrom = 4096;
+  static inline std::size_t threadedFrom = kThreadedFrom;
+
+  // Room for `balls` balls on a table of width x height pixels. Allocates: called when a
+  // ball is added, never while a tick runs.
+  void Reserve(std::size_t balls, int width, int height);
+  bool Running() const { return running_; }
+
+  // Runs body, the tick's loop over the balls of kreise, on this thread; the workers propose
+  // alongside when they pay.
+  template <class Body>
+  void Run(const std::vector<Tkreis*>& kreise, Body&& body);
+
+  bool Live() const { return live_; }
+  // Before ball i's step: k = kreise[i] takes its velocity from the tick's table.
+  void Fetch(std::size_t i, Tkreis& k) const;
+  // Ball i has moved to the place in its fields.
+  void Moved(std::size_t i, const Tkreis& k);
+  // The contact pass of ball i, k = kreise[i], after its move and reflection; on the fast
+  // road only.
+  void Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
+
+ private:
+  static constexpr std::int32_t kPlain = -1;  // a pass on the plain road
+  static constexpr std::int32_t kScan = -2;   // too many candidates: the pass looks at all
+  struct List {
+    std::int32_t first = 0;  // in the slot's entries
+    std::int32_t count = 0;  // or kPlain, kScan
+  };
+  struct alignas(64) Flag {
+    std::atomic<std::uint32_t> value{0};
+  };
+
+  // Takes the start of the tick from kreise; false when it takes the plain road.
+  bool Begin(const std::vector<Tkreis*>& kreise);
+  // Gives the balls their velocities back.
+  void End(const std::vector<Tkreis*>& kreise);
+  // A pass that looks at every ball with the rule for any values.
+  void PassAll(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
+  std::size_t Helpers() const;
+  // A worker's task: proposes chunks until there are none left or the tick is over.
+  void Propose(std::size_t task);
+  // The tick's own thread waits for chunk c, or proposes it itself when no one has taken it.
+  void Await(std::size_t c);
+  void Fill(std::size_t c, ContactGrid::Scratch& scratch);
+  void Finish() { over_.value.store(1, std::memory_order_release); }
+
+  ContactGrid grid_;
+  std::vector<ContactGrid::Scratch> scratch_;  // per proposing task
+  // Per ball, from the tick's start: its packed place and its reach, or kPlain.
+  std::vector<std::uint32_t> start_;
+  std::vector<std::int32_t> reach_;
+  // Per ball, its packed place now: its fields' x and y, kept equal to them by Moved; then
+  // padding nowhere near.
+  std::vector<std::uint32_t> now_;
+  // Per ball, its velocity while the tick runs on the fast road, vx in the low half: the
+  // fields have it before the ball's own step and from the tick's end.
+  std::vector<std::uint64_t> motion_;
+  std::vector<std::int32_t> hits_;     // the contacts of one pass
+  std::vector<std::int32_t> entries_;  // per slot, slotRoom_ candidates
+  std::vector<List> lists_;            // per slot, kPassesPerChunk lists
+  std::size_t slotRoom_ = 0;
+  std::size_t listed_ = 0;  // balls when the tick began
+  std::size_t chunks_ = 0;
+  std::int32_t moveX_ = 0;  // the largest |vx| at the tick's start, and |vy|
+  std::int32_t moveY_ = 0;
+  bool running_ = false;
+  bool live_ = false;
+  std::size_t reading_ = 0;  // chunk the passes read, plus one; 0 before the first
+  // Between the tick's own thread and the workers: chunk c + 1 once slot c % kSlots holds it,
+  // the next chunk to take, how many chunks the passes have done with, the end of the tick.
+  std::array<Flag, kSlots> ready_;
+  Flag next_;
+  Flag read_;
+  Flag over_;
+};
+
+template <class Body>
+void Tick::Run(const std::vector<Tkreis*>& kreise, Body&& body) {
+  running_ = true;
+  live_ = Begin(kreise);
+  const std::size_t helpers = Helpers();
+  if (helpers == 0) {
+    body();
+  } else {
+    Workers::Shared().Run(helpers + 1, [&](std::size_t task) {
+      if (task == 0) {
+        body();
+        Finish();
+      } else {
+        Propose(task);
+      }
+    });
+  }
+  if (live_) End(kreise);
+  live_ = false;
+  running_ = false;
+}

@@ -1,0 +1,81 @@
+// The tick with workers gives the same balls and pixels as the tick on one thread, on crowded
+// tables where every road of the threaded tick is taken: chunks proposed by the workers and by
+// the tick's own thread, passes with more candidates than a chunk holds, passes of balls too
+// large for the grid.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#include "bare_window.h"
+#include "image.h"
+#include "klassen.h"
+#include "roads.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kTicks = 25;  // the sanitizers make every tick many times slower
+#else
+constexpr int kTicks = 100;
+#endif
+
+constexpr TColor kColours[] = {clRed, clBlue, clGreen, clBlack};
+
+struct Table {
+  BareWindow window;
+  tTisch tisch{0, 0, 700, 500, &window};
+};
+
+// 10,000 balls in piles: many of a few hundred balls, one crowded beyond a chunk's room, and a
+// few balls too large for the grid.
+void Fill(tTisch& tisch) {
+  std::mt19937 random(7);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(random); };
+  const auto add = [&](int x, int y, int radius) {
+    tisch.NeuerKreis(x, y, radius, pick(-3, 3), pick(-3, 3), kColours[pick(0, 3)]);
+  };
+  for (int i = 0; i < 3; ++i)
+    add(pick(0, 700), pick(0, 500), pick(600, 800));
+  for (int i = 0; i < 3000; ++i)
+    add(350 + pick(-20, 20), 250 + pick(-20, 20), pick(1, 8));
+  while (tisch.kreise.size() < 10000) {
+    const int cx = pick(20, 680), cy = pick(20, 480);
+    for (int i = 0; i < 300 && tisch.kreise.size() < 10000; ++i)
+      add(cx + pick(-25, 25), cy + pick(-25, 25), pick(2, 14));
+  }
+}
+
+testing::AssertionResult Same(const tTisch& a, const tTisch& b) {
+  for (std::size_t i = 0; i < a.kreise.size(); ++i) {
+    const Tkreis& k = *a.kreise[i];
+    const Tkreis& o = *b.kreise[i];
+    if (k.x != o.x || k.y != o.y || k.vx != o.vx || k.vy != o.vy)
+      return testing::AssertionFailure()
+             << "ball " << i << " at " << o.x << "," << o.y << " v " << o.vx << "," << o.vy
+             << ", want " << k.x << "," << k.y << " v " << k.vx << "," << k.vy;
+  }
+  const TCanvas& ca = *a.kreise[0]->canvas;
+  const TCanvas& cb = *b.kreise[0]->canvas;
+  const std::size_t bytes = sizeof(std::uint32_t) * ca.Width() * ca.Height();
+  if (std::memcmp(ca.Bits(), cb.Bits(), bytes) != 0)
+    return testing::AssertionFailure() << "the pixels differ";
+  return testing::AssertionSuccess();
+}
+
+TEST(ThreadedTick, SameBallsAndPixelsAsOneThreadOnDensePiles) {
+  Table one, many;
+  Fill(one.tisch);
+  Fill(many.tisch);
+  for (int tick = 0; tick < kTicks; ++tick) {
+    Take(Road::kOneCore);
+    one.tisch.Schritt();
+    Take(Road::kThreaded);
+    many.tisch.Schritt();
+    ASSERT_TRUE(Same(one.tisch, many.tisch)) << "tick " << tick;
+  }
+  TakeDefaultRoad();
+}
+
+}  // namespace
