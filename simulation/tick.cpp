@@ -178,6 +178,7 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
   const auto grow = [](auto& v, std::size_t n) {
     if (n > v.size()) v.resize(std::max(n, 2 * v.size()));
   };
+  Workers::Shared();  // the workers start here, never while a tick runs
   grid_.Reserve(balls, width, height);
   const std::size_t room = grid_.Room();
   scratch_.resize(kMaxHelpers + 1);
