@@ -50,16 +50,19 @@ std::int32_t High(std::uint32_t packed) {
   return static_cast<std::int16_t>(packed >> 16);
 }
 
-std::uint64_t Motion(std::int32_t vx, std::int32_t vy) {
-  return static_cast<std::uint32_t>(vx) | std::uint64_t{static_cast<std::uint32_t>(vy)} << 32;
+// A velocity of the fast road, each component within a byte, as one word: a pass hands
+// hundreds along, and at 10,000 balls the table of them fits the first-level cache.
+std::uint16_t Motion(std::int32_t vx, std::int32_t vy) {
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(vx) | static_cast<std::uint8_t>(vy)
+                                                                        << 8);
 }
 
-std::int32_t Vx(std::uint64_t motion) {
-  return static_cast<std::int32_t>(motion & 0xFFFFFFFFu);
+std::int32_t Vx(std::uint16_t motion) {
+  return static_cast<std::int8_t>(motion & 0xFFu);
 }
 
-std::int32_t Vy(std::uint64_t motion) {
-  return static_cast<std::int32_t>(motion >> 32);
+std::int32_t Vy(std::uint16_t motion) {
+  return static_cast<std::int8_t>(motion >> 8);
 }
 
 // Writes to hits, in order, the candidates that the contact rule finds touching: candidate c
@@ -332,8 +335,8 @@ void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
                           static_cast<std::size_t>(list.count), probe, hits_.data());
   // In list order each contact takes the velocity k holds just before; k ends with the last
   // one's.
-  std::uint64_t* motion = motion_.data();
-  std::uint64_t carried = Motion(k.vx, k.vy);
+  std::uint16_t* motion = motion_.data();
+  std::uint16_t carried = Motion(k.vx, k.vy);
   for (std::size_t h = 0; h < n; ++h)
     std::swap(motion[hits_[h]], carried);
   motion[i] = carried;
@@ -342,7 +345,7 @@ void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
 }
 
 void Tick::PassAll(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
-  std::uint64_t carried = Motion(k.vx, k.vy);
+  std::uint16_t carried = Motion(k.vx, k.vy);
   for (std::size_t j = 0; j < listed_; ++j) {
     const Tkreis& o = *kreise[j];
     if (contact::Touches(std::int64_t{o.x} - k.x, std::int64_t{o.y} - k.y, k.radius, o.nr, k.nr))

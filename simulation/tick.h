@@ -29,8 +29,9 @@ class Tkreis;
 class Tick {
  public:
   static constexpr std::size_t kPassesPerChunk = 8;
-  static constexpr std::size_t kSlots = 8;  // chunks proposed and not yet read, at most
-  static constexpr std::int32_t kMaxSpeed = ContactGrid::kMaxSlack / 2;
+  static constexpr std::size_t kSlots = 8;        // chunks proposed and not yet read, at most
+  static constexpr std::int32_t kMaxSpeed = 127;  // pixels per tick, within a byte
+  static_assert(2 * kMaxSpeed <= ContactGrid::kMaxSlack);
   // Proposing threads besides the tick's own: the passes read candidates about twice as fast
   // as one thread proposes them; more would mostly spin, and measured slower at 10,000 balls.
   static constexpr std::size_t kMaxHelpers = 3;
@@ -91,9 +92,9 @@ class Tick {
   // Per ball, its packed place now: its fields' x and y, kept equal to them by Moved; then
   // padding nowhere near.
   std::vector<std::uint32_t> now_;
-  // Per ball, its velocity while the tick runs on the fast road, vx in the low half: the
+  // Per ball, its velocity while the tick runs on the fast road, vx in the low byte: the
   // fields have it before the ball's own step and from the tick's end.
-  std::vector<std::uint64_t> motion_;
+  std::vector<std::uint16_t> motion_;
   std::vector<std::int32_t> hits_;     // the contacts of one pass
   std::vector<std::int32_t> entries_;  // per slot, slotRoom_ candidates
   std::vector<List> lists_;            // per slot, kPassesPerChunk lists

@@ -238,8 +238,8 @@ TEST_P(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
           case 1:
             k.y = plain.y = s.Pick(0, h);
             break;
-          case 2:
-            k.vx = plain.vx = s.Pick(-5, 5);
+          case 2:  // now and then about the fastest the fast road takes
+            k.vx = plain.vx = s.Chance(90) ? s.Pick(-5, 5) : s.Pick(-129, 129);
             break;
           case 3:
             k.vy = plain.vy = s.Chance(90) ? s.Pick(-5, 5) : s.Extreme();
