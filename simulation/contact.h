@@ -26,8 +26,10 @@ inline constexpr std::int32_t kMaxNearReach = 32767;
 // -1 or 0). dx^2 + dy^2 <= reach^2 gives the same answer as Distance(dx, dy) <= reach: below
 // reach^2 + 1 both hold, and sqrt(reach^2 + 1) exceeds reach by more than 1 / (2 reach + 1),
 // more than half a unit in the last place of reach, so it does not round back to reach.
+// Always inlined: vector lanes passed to a function built without AVX2 would go by another
+// calling convention.
 template <class I>
-inline auto Near(I dx, I dy, I reach2, I nr, I selfNr) {
+[[gnu::always_inline]] inline auto Near(I dx, I dy, I reach2, I nr, I selfNr) {
   return (dx * dx + dy * dy <= reach2) & (nr != selfNr);
 }
 

@@ -1,7 +1,7 @@
 #include "tick.h"
 
-// The rule's lanes are 32 bytes wide in the wide loop, which is inlined where AVX2 is on;
-// GCC warns of the calling convention such vectors would have elsewhere.
+// The rule's 32-byte lanes pass only through functions that are always inlined into the
+// AVX2 loop, so no call ever uses the convention GCC warns about.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -119,9 +119,11 @@ std::size_t AllContactsPlain(std::size_t n, const Probe& p, std::int32_t* hits) 
 
 #if defined(BALLS_WIDE)
 // Contacts, eight candidates at a time: their places gathered, the contacts among them packed
-// to the front by one permutation.
-template <class At>
-BALLS_WIDE_TARGET [[gnu::always_inline]] inline std::size_t ContactsWide(At at, std::size_t n,
+// to the front by one permutation. The candidates are list[0 ... n - 1], or with no list the
+// balls 0 ... n - 1. (No callable hands the lanes over: a vector returned by a function built
+// without AVX2 would come back by another convention.)
+BALLS_WIDE_TARGET [[gnu::always_inline]] inline std::size_t ContactsWide(const std::int32_t* list,
+                                                                         std::size_t n,
                                                                          const Probe& p,
                                                                          std::int32_t* hits) {
   using Lanes = std::int32_t __attribute__((vector_size(32)));
@@ -129,7 +131,8 @@ BALLS_WIDE_TARGET [[gnu::always_inline]] inline std::size_t ContactsWide(At at, 
               self = Lanes{} + p.self;
   std::size_t count = 0;
   for (std::size_t c = 0; c < n; c += 8) {
-    const Lanes j = at(c);
+    Lanes j = Lanes{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<std::int32_t>(c);
+    if (list != nullptr) std::memcpy(&j, list + c, sizeof j);
     const Lanes place = {
         static_cast<std::int32_t>(p.now[j[0]]), static_cast<std::int32_t>(p.now[j[1]]),
         static_cast<std::int32_t>(p.now[j[2]]), static_cast<std::int32_t>(p.now[j[3]]),
@@ -148,24 +151,11 @@ BALLS_WIDE_TARGET [[gnu::always_inline]] inline std::size_t ContactsWide(At at, 
 
 BALLS_WIDE_TARGET std::size_t ListContactsWide(const std::int32_t* list, std::size_t n,
                                                const Probe& p, std::int32_t* hits) {
-  using Lanes = std::int32_t __attribute__((vector_size(32)));
-  return ContactsWide(
-      [list](std::size_t c) {
-        Lanes j;
-        std::memcpy(&j, list + c, sizeof j);
-        return j;
-      },
-      n, p, hits);
+  return ContactsWide(list, n, p, hits);
 }
 
 BALLS_WIDE_TARGET std::size_t AllContactsWide(std::size_t n, const Probe& p, std::int32_t* hits) {
-  using Lanes = std::int32_t __attribute__((vector_size(32)));
-  return ContactsWide(
-      [](std::size_t c) {
-        const auto first = static_cast<std::int32_t>(c);
-        return Lanes{0, 1, 2, 3, 4, 5, 6, 7} + first;
-      },
-      n, p, hits);
+  return ContactsWide(nullptr, n, p, hits);
 }
 
 const ListContacts kListContacts = HasWideInstructions() ? ListContactsWide : ListContactsPlain;
