@@ -7,7 +7,9 @@
 #if defined(__SSE2__) && !defined(BALLS_DISABLE_SIMD)
 #define BALLS_SSE2 1
 #endif
-#if defined(BALLS_SSE2) && defined(__x86_64__) && defined(__GNUC__)
+// GCC only: the contact rule is one template for scalars and lanes, and clang 14 refuses to
+// pass 32-byte lanes to it from an AVX2 function even where it is always inlined.
+#if defined(BALLS_SSE2) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define BALLS_WIDE 1
 #define BALLS_WIDE_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt")))
 

@@ -122,7 +122,7 @@ std::size_t AllContactsPlain(std::size_t n, const Probe& p, std::int32_t* hits) 
 // to the front by one permutation. The candidates are list[0 ... n - 1], or with no list the
 // balls 0 ... n - 1. (No callable hands the lanes over: a vector returned by a function built
 // without AVX2 would come back by another convention.)
-BALLS_WIDE_TARGET [[gnu::always_inline]] inline std::size_t ContactsWide(const std::int32_t* list,
+[[gnu::always_inline]] BALLS_WIDE_TARGET inline std::size_t ContactsWide(const std::int32_t* list,
                                                                          std::size_t n,
                                                                          const Probe& p,
                                                                          std::int32_t* hits) {
