@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 
+#include "agreement.h"
 #include "bare_window.h"
 #include "button_ball.h"
 #include "image.h"
@@ -46,30 +47,8 @@ class Pair {
   Tkreis& Real(std::size_t i) { return *tisch_.kreise[i]; }
   ReferenceBall& Plain(std::size_t i) { return reference_.balls[i]; }
 
-  testing::AssertionResult SameBalls() const {
-    for (std::size_t i = 0; i < reference_.balls.size(); ++i) {
-      const Tkreis& k = *tisch_.kreise[i];
-      const ReferenceBall& want = reference_.balls[i];
-      if (k.x != want.x || k.y != want.y || k.vx != want.vx || k.vy != want.vy)
-        return testing::AssertionFailure()
-               << "ball " << i << " at " << k.x << "," << k.y << " v " << k.vx << "," << k.vy
-               << ", want " << want.x << "," << want.y << " v " << want.vx << "," << want.vy;
-    }
-    return testing::AssertionSuccess();
-  }
-
-  testing::AssertionResult SamePixels() const {
-    if (!reference_.HasBitmap()) return testing::AssertionSuccess();
-    const TCanvas& canvas = *tisch_.kreise[0]->canvas;
-    const std::uint32_t* bits = canvas.Bits();
-    for (int y = 0; y < canvas.Height(); ++y)
-      for (int x = 0; x < canvas.Width(); ++x)
-        if (bits[y * canvas.Width() + x] != ToPixel(reference_.Pixel(x, y)))
-          return testing::AssertionFailure()
-                 << "pixel " << x << "," << y << " is " << std::hex << bits[y * canvas.Width() + x]
-                 << ", want " << ToPixel(reference_.Pixel(x, y));
-    return testing::AssertionSuccess();
-  }
+  testing::AssertionResult SameBalls() const { return ::SameBalls(tisch_, reference_); }
+  testing::AssertionResult SamePixels() const { return ::SamePixels(tisch_, reference_); }
 
  private:
   BareWindow window_;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 
+#include "agreement.h"
 #include "bare_window.h"
 #include "image.h"
 #include "klassen.h"
@@ -363,18 +364,9 @@ TEST_F(TischTest, ExtremeRadiiAndVelocitiesFollowThePlainRules) {
   for (int tick = 0; tick < 3; ++tick) {
     tisch.Schritt();
     reference.Schritt();
-    for (std::size_t i = 0; i < reference.balls.size(); ++i) {
-      const Tkreis& k = *tisch.kreise[i];
-      const ReferenceBall& want = reference.balls[i];
-      EXPECT_EQ(k.x, want.x) << "ball " << i << " tick " << tick;
-      EXPECT_EQ(k.y, want.y) << "ball " << i << " tick " << tick;
-      EXPECT_EQ(k.vx, want.vx) << "ball " << i << " tick " << tick;
-      EXPECT_EQ(k.vy, want.vy) << "ball " << i << " tick " << tick;
-    }
+    EXPECT_TRUE(SameBalls(tisch, reference)) << "tick " << tick;
   }
-  for (int y = 0; y < 500; ++y)
-    for (int x = 0; x < 700; ++x)
-      ASSERT_EQ(Pixel(x, y), reference.Pixel(x, y)) << x << "," << y;
+  EXPECT_TRUE(SamePixels(tisch, reference));
 }
 
 // Random scenes of all sizes and places, ticked alongside the plain rules.
@@ -393,18 +385,9 @@ TEST_F(TischTest, AgreesWithThePlainRulesOnRandomScenes) {
     }
     tisch.Schritt();
     reference.Schritt();
-    for (std::size_t i = 0; i < reference.balls.size(); ++i) {
-      const Tkreis& k = *tisch.kreise[i];
-      const ReferenceBall& want = reference.balls[i];
-      ASSERT_EQ(k.x, want.x) << "ball " << i << " tick " << tick;
-      ASSERT_EQ(k.y, want.y) << "ball " << i << " tick " << tick;
-      ASSERT_EQ(k.vx, want.vx) << "ball " << i << " tick " << tick;
-      ASSERT_EQ(k.vy, want.vy) << "ball " << i << " tick " << tick;
-    }
+    ASSERT_TRUE(SameBalls(tisch, reference)) << "tick " << tick;
   }
-  for (int y = 0; y < 500; ++y)
-    for (int x = 0; x < 700; ++x)
-      ASSERT_EQ(Pixel(x, y), reference.Pixel(x, y)) << x << "," << y;
+  EXPECT_TRUE(SamePixels(tisch, reference));
 }
 
 }  // namespace
