@@ -1,9 +1,17 @@
 #include "contact_grid.h"
 
+// The rule's 32-byte lanes pass only through functions that are always inlined into the
+// AVX2 loop, so no call ever uses the convention GCC warns about.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
+#include "contact.h"
 #include "simd.h"
 
 #if defined(BALLS_SSE2)
@@ -57,7 +65,100 @@ BALLS_WIDE_TARGET std::size_t CollectWide(const std::uint32_t* xy, const std::in
   }
   return count;
 }
+
+// Eight slots at a time against the places now, decided by the contact rule; as
+// TouchingSlots.
+BALLS_WIDE_TARGET std::size_t TouchingSlotsWide(const std::uint32_t* xy, const std::int32_t* balls,
+                                                std::int32_t first, std::int32_t end,
+                                                const ContactGrid::Query& q, std::int32_t* found,
+                                                std::size_t count) {
+  using Lanes = std::int32_t __attribute__((vector_size(32)));
+  const Lanes x = Lanes{} + Low(q.centre), y = Lanes{} + High(q.centre),
+              reach2 = Lanes{} + q.reach * q.reach, self = Lanes{} + q.self;
+  for (std::int32_t t = first; t < end; t += 8) {
+    Lanes place, ball;
+    std::memcpy(&place, xy + t, sizeof place);
+    std::memcpy(&ball, balls + t, sizeof ball);
+    const Lanes in =
+        contact::Near<Lanes>(((place << 16) >> 16) - x, (place >> 16) - y, reach2, ball, self);
+    auto mask = static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(in)));
+    if (end - t < 8) mask &= (1u << (end - t)) - 1;  // slots past the end belong to others
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(found + count),
+        _mm256_permutevar8x32_epi32(reinterpret_cast<__m256i>(ball), kCompaction.Order(mask)));
+    count += static_cast<std::size_t>(__builtin_popcount(mask));
+  }
+  return count;
+}
 #endif
+
+// Appends to found the ball of every slot in [first, end) that the contact rule finds
+// touching self, from the places in xy.
+template <bool kWide>
+[[gnu::always_inline]] inline std::size_t TouchingSlots(const std::uint32_t* xy,
+                                                        const std::int32_t* balls,
+                                                        std::int32_t first, std::int32_t end,
+                                                        const ContactGrid::Query& q,
+                                                        std::int32_t* found, std::size_t count) {
+#if defined(BALLS_WIDE)
+  if constexpr (kWide) return TouchingSlotsWide(xy, balls, first, end, q, found, count);
+#endif
+  const std::int32_t x = Low(q.centre), y = High(q.centre), reach2 = q.reach * q.reach;
+#if defined(BALLS_SSE2)
+  using Lanes = std::int32_t __attribute__((vector_size(16)));
+  const Lanes xs = Lanes{} + x, ys = Lanes{} + y, reach2s = Lanes{} + reach2,
+              self = Lanes{} + q.self;
+  for (std::int32_t t = first; t < end; t += 4) {
+    Lanes place, ball;
+    std::memcpy(&place, xy + t, sizeof place);
+    std::memcpy(&ball, balls + t, sizeof ball);
+    Lanes in =
+        contact::Near<Lanes>(((place << 16) >> 16) - xs, (place >> 16) - ys, reach2s, ball, self);
+    if (end - t < 4) in &= Lanes{0, 1, 2, 3} < end - t;  // slots past the end belong to others
+    // Without branches: whether a ball touches is as good as random.
+    found[count] = ball[0];
+    count += in[0] & 1;
+    found[count] = ball[1];
+    count += in[1] & 1;
+    found[count] = ball[2];
+    count += in[2] & 1;
+    found[count] = ball[3];
+    count += in[3] & 1;
+  }
+#else
+  for (std::int32_t t = first; t < end; ++t) {
+    found[count] = balls[t];
+    count += static_cast<std::size_t>(
+        contact::Near<std::int32_t>(Low(xy[t]) - x, High(xy[t]) - y, reach2, balls[t], q.self));
+  }
+#endif
+  return count;
+}
+
+// Writes the count balls in found, each once, to out in list order: one bit per ball in
+// marks (clear before and after) gives each ball its rank among them, the balls marked in
+// the words before its own plus those below it in its word, without branches or a chain
+// from one ball to the next. ranks holds one entry per word.
+[[gnu::always_inline]] inline std::size_t InListOrder(const std::int32_t* found, std::size_t count,
+                                                      std::uint64_t* marks, std::uint32_t* ranks,
+                                                      std::size_t words, std::int32_t* out) {
+  for (std::size_t h = 0; h < count; ++h) {
+    const auto ball = static_cast<std::uint32_t>(found[h]);
+    marks[ball / 64] |= std::uint64_t{1} << (ball % 64);
+  }
+  std::uint32_t before = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    ranks[w] = before;
+    before += static_cast<std::uint32_t>(std::popcount(marks[w]));
+  }
+  for (std::size_t h = 0; h < count; ++h) {
+    const auto ball = static_cast<std::uint32_t>(found[h]);
+    const std::uint64_t below = marks[ball / 64] & ((std::uint64_t{1} << (ball % 64)) - 1);
+    out[ranks[ball / 64] + static_cast<std::uint32_t>(std::popcount(below))] = found[h];
+  }
+  std::fill_n(marks, words, 0);
+  return count;
+}
 
 }  // namespace
 
@@ -69,6 +170,7 @@ void ContactGrid::Reserve(std::size_t balls, int width, int height) {
   rows_ = CellsAcross(height);
   start_.resize(static_cast<std::size_t>(columns_) * rows_ + 1);
   grow(cell_, balls);
+  grow(slot_, balls);
   room_ = cell_.size();
   grow(slotXY_, room_ + kPadding);
   grow(slotBall_, room_ + kPadding);
@@ -78,6 +180,7 @@ void ContactGrid::Reserve(Scratch& scratch, std::size_t balls) {
   // `balls` grows by doubling already.
   if (scratch.found.size() < balls + kPadding) scratch.found.resize(balls + kPadding);
   if (scratch.marks.size() < balls / kWordBits + 1) scratch.marks.resize(balls / kWordBits + 1);
+  if (scratch.ranks.size() < scratch.marks.size()) scratch.ranks.resize(scratch.marks.size());
 }
 
 bool ContactGrid::Covers(std::int32_t x, std::int32_t y) const {
@@ -106,6 +209,7 @@ void ContactGrid::Build(const std::uint32_t* start, std::size_t balls) {
     const std::int32_t t = --start_[cell_[j] + 1];
     slotXY_[t] = start[j];
     slotBall_[t] = static_cast<std::int32_t>(j);
+    slot_[j] = t;
   }
   // start_[c + 1] now holds cell c's first slot.
   for (std::size_t c = 0; c < cells; ++c)
@@ -191,19 +295,14 @@ BALLS_WIDE_TARGET std::size_t ContactGrid::ProposeWide(const Query& q, Scratch& 
 }
 #endif
 
-template <bool kWide>
-[[gnu::always_inline]] inline std::size_t ContactGrid::ProposeIn(const Query& q, Scratch& scratch,
-                                                                 std::int32_t* out,
-                                                                 std::size_t room) const {
-  std::int32_t* found = scratch.found.data();
-  std::size_t count = 0;
-  const std::int32_t reach = q.reach;
+template <class Run>
+[[gnu::always_inline]] inline void ContactGrid::ForEachRun(std::uint32_t centre, std::int32_t reach,
+                                                           std::int32_t slackX, std::int32_t slackY,
+                                                           Run&& run) const {
+  // Row by row: the cells of one row lie side by side in the slots.
   const std::int64_t reach2 = std::int64_t{reach} * reach;
-  const std::int32_t slackX = 2 * q.moveX, slackY = 2 * q.moveY;
-  // The cells that the disc of radius reach, widened by the slack, overlaps, row by row: the
-  // cells of one row lie side by side in the slots.
-  const std::int64_t rx = Low(q.centre);
-  const std::int64_t ry = High(q.centre);
+  const std::int64_t rx = Low(centre);
+  const std::int64_t ry = High(centre);
   const std::int64_t row0 = std::max<std::int64_t>((ry - reach - slackY) >> kCellShift, 0);
   const std::int64_t row1 = std::min<std::int64_t>((ry + reach + slackY) >> kCellShift, rows_ - 1);
   for (std::int64_t row = row0; row <= row1; ++row) {
@@ -218,32 +317,54 @@ template <bool kWide>
     const std::int64_t col1 = std::min<std::int64_t>((rx + half) >> kCellShift, columns_ - 1);
     if (col0 > col1) continue;
     const std::int64_t cells = row * columns_;
-    count = CollectSlots<kWide>(start_[cells + col0], start_[cells + col1 + 1], q, found, count);
+    run(start_[cells + col0], start_[cells + col1 + 1]);
   }
+}
+
+std::size_t ContactGrid::Touching(const Query& q, Scratch& scratch, std::int32_t* out) const {
+#if defined(BALLS_WIDE)
+  if (HasWideInstructions()) return TouchingWide(q, scratch, out);
+#endif
+  return TouchingPlain(q, scratch, out);
+}
+
+std::size_t ContactGrid::TouchingPlain(const Query& q, Scratch& scratch, std::int32_t* out) const {
+  return TouchingIn<false>(q, scratch, out);
+}
+
+#if defined(BALLS_WIDE)
+BALLS_WIDE_TARGET std::size_t ContactGrid::TouchingWide(const Query& q, Scratch& scratch,
+                                                        std::int32_t* out) const {
+  return TouchingIn<true>(q, scratch, out);
+}
+#endif
+
+template <bool kWide>
+[[gnu::always_inline]] inline std::size_t ContactGrid::TouchingIn(const Query& q, Scratch& scratch,
+                                                                  std::int32_t* out) const {
+  // A ball stands within the move of the cell it had at Build, self within its own move of
+  // the centre's.
+  std::int32_t* found = scratch.found.data();
+  std::size_t count = 0;
+  ForEachRun(q.centre, q.reach, q.moveX, q.moveY, [&](std::int32_t first, std::int32_t end) {
+    count = TouchingSlots<kWide>(slotXY_.data(), slotBall_.data(), first, end, q, found, count);
+  });
+  return InListOrder(found, count, scratch.marks.data(), scratch.ranks.data(),
+                     room_ / kWordBits + 1, out);
+}
+
+template <bool kWide>
+[[gnu::always_inline]] inline std::size_t ContactGrid::ProposeIn(const Query& q, Scratch& scratch,
+                                                                 std::int32_t* out,
+                                                                 std::size_t room) const {
+  // The cells that the disc of radius reach, widened by the slack, overlaps.
+  std::int32_t* found = scratch.found.data();
+  std::size_t count = 0;
+  ForEachRun(q.centre, q.reach, 2 * q.moveX, 2 * q.moveY,
+             [&](std::int32_t first, std::int32_t end) {
+               count = CollectSlots<kWide>(first, end, q, found, count);
+             });
   if (count > room) return kOverflow;
-  // The marks put the candidates in list order; reading clears them. Eight bits a word
-  // without branches, for about six a word on a crowded table; more in a loop.
-  std::uint64_t* marks = scratch.marks.data();
-  for (std::size_t h = 0; h < count; ++h) {
-    const auto ball = static_cast<std::uint32_t>(found[h]);
-    marks[ball / kWordBits] |= std::uint64_t{1} << (ball % kWordBits);
-  }
-  std::size_t n = 0;
-  const std::size_t words = room_ / kWordBits + 1;
-  for (std::size_t w = 0; n < count && w < words; ++w) {
-    std::uint64_t bits = marks[w];
-    marks[w] = 0;
-    const auto base = static_cast<std::int32_t>(w * kWordBits);
-    const auto pop = static_cast<std::size_t>(std::popcount(bits));
-    for (int b = 0; b < 8; ++b) {
-      out[n + b] = base + std::countr_zero(bits);
-      bits &= bits - 1;
-    }
-    for (std::size_t b = 8; b < pop; ++b) {
-      out[n + b] = base + std::countr_zero(bits);
-      bits &= bits - 1;
-    }
-    n += pop;
-  }
-  return n;
+  return InListOrder(found, count, scratch.marks.data(), scratch.ranks.data(),
+                     room_ / kWordBits + 1, out);
 }

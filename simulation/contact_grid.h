@@ -26,6 +26,7 @@ class ContactGrid {
   struct Scratch {
     std::vector<std::int32_t> found;   // candidates in no order
     std::vector<std::uint64_t> marks;  // one bit per ball, all clear between proposals
+    std::vector<std::uint32_t> ranks;  // per word of marks, the balls marked before it
   };
 
   // Room for `balls` balls on a table of width x height pixels. Allocates: called when a
@@ -58,6 +59,17 @@ class ContactGrid {
   static constexpr std::size_t kOverflow = static_cast<std::size_t>(-1);
   std::size_t Propose(const Query& q, Scratch& scratch, std::int32_t* out, std::size_t room) const;
 
+  // A tick that finds each pass's contacts as the pass comes, on one thread, lets the slots
+  // follow their balls: ball moved to packed place `now`.
+  void Follow(std::int32_t ball, std::uint32_t now) {
+    slotXY_[static_cast<std::size_t>(slot_[static_cast<std::size_t>(ball)])] = now;
+  }
+  // With every slot following its ball: writes to out, in list order, the balls that the
+  // contact rule finds touching self, which stands at packed place `centre` now; every ball
+  // stands within moveX, moveY of its place at Build. Returns how many; out holds an entry
+  // for every ball and kSpill more.
+  std::size_t Touching(const Query& q, Scratch& scratch, std::int32_t* out) const;
+
  private:
   static constexpr int kCellShift = std::countr_zero(static_cast<unsigned>(kCellSize));
   static constexpr int kWordBits = 64;
@@ -65,6 +77,15 @@ class ContactGrid {
   // near enough that every difference fits 16 bits.
   static constexpr std::int32_t kNowhere = 2 * kMaxGridExtent;
 
+  // Calls run(first, end) for the slots of each row's cells that the disc of radius reach
+  // about centre, widened by slackX and slackY, overlaps.
+  template <class Run>
+  void ForEachRun(std::uint32_t centre, std::int32_t reach, std::int32_t slackX,
+                  std::int32_t slackY, Run&& run) const;
+  template <bool kWide>
+  std::size_t TouchingIn(const Query& q, Scratch& scratch, std::int32_t* out) const;
+  std::size_t TouchingPlain(const Query& q, Scratch& scratch, std::int32_t* out) const;
+  std::size_t TouchingWide(const Query& q, Scratch& scratch, std::int32_t* out) const;
   template <bool kWide>
   std::size_t ProposeIn(const Query& q, Scratch& scratch, std::int32_t* out,
                         std::size_t room) const;
@@ -84,6 +105,7 @@ class ContactGrid {
   // other.
   std::vector<std::int32_t> start_;
   std::vector<std::int32_t> cell_;  // per ball, its cell
+  std::vector<std::int32_t> slot_;  // per ball, its slot
   // Per slot, a ball's packed place and its index.
   std::vector<std::uint32_t> slotXY_;
   std::vector<std::int32_t> slotBall_;

@@ -241,7 +241,12 @@ void Tick::Fetch(std::size_t i, Tkreis& k) const {
 }
 
 void Tick::Moved(std::size_t i, const Tkreis& k) {
-  if (live_) now_[i] = grid_.Pack(k.x, k.y);
+  if (!live_) return;
+  if (ahead_) {
+    now_[i] = grid_.Pack(k.x, k.y);
+  } else {
+    grid_.Follow(static_cast<std::int32_t>(i), grid_.Pack(k.x, k.y));
+  }
 }
 
 void Tick::Propose(std::size_t task) {
@@ -305,6 +310,10 @@ void Tick::Fill(std::size_t c, ContactGrid::Scratch& scratch) {
 }
 
 void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
+  if (!ahead_) {
+    PassAtOnce(i, k, kreise);
+    return;
+  }
   const std::size_t c = i / kPassesPerChunk;
   if (reading_ != c + 1) {
     if (reading_ != 0) read_.value.store(static_cast<std::uint32_t>(c), std::memory_order_release);
@@ -323,6 +332,21 @@ void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
           ? kAllContacts(listed_, probe, hits_.data())
           : kListContacts(entries_.data() + c % kSlots * slotRoom_ + list.first,
                           static_cast<std::size_t>(list.count), probe, hits_.data());
+  HandAlong(i, k, n);
+}
+
+void Tick::PassAtOnce(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
+  if (reach_[i] == kPlain) {
+    PassAll(i, k, kreise);
+    return;
+  }
+  const std::size_t n = grid_.Touching(
+      {grid_.Pack(k.x, k.y), static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_}, scratch_[0],
+      hits_.data());
+  HandAlong(i, k, n);
+}
+
+void Tick::HandAlong(std::size_t i, Tkreis& k, std::size_t n) {
   // In list order each contact takes the velocity k holds just before; k ends with the last
   // one's.
   std::uint16_t* motion = motion_.data();

@@ -16,9 +16,11 @@ class Tkreis;
 // largest |vx| and |vy| at the tick's start bound every move of the tick. From the places at
 // the start, the contact grid then proposes for every pass, in list order, a superset of the
 // balls it can touch; the pass decides each candidate by the contact rule against the
-// places the balls stand at now, and hands the velocities along. Passes are proposed in
-// chunks, ahead of the passes that read them: by the workers when there are enough balls for
-// them to pay, else by the tick's own thread as it comes to each chunk.
+// places the balls stand at now, and hands the velocities along. When there are enough balls
+// for the workers to pay, they propose the passes in chunks, ahead of the passes that read
+// them. Else the tick's own thread finds each pass's contacts as it comes, on the grid itself,
+// whose slots then follow their balls: the grid's cells still bound where a ball may be, and
+// the rule decides on the places in the slots.
 //
 // The fast road needs every ball numbered with its index, drawn on one canvas that calls no
 // code of the program's own while it draws (no OnChange), on the grid's area and no faster
@@ -74,6 +76,10 @@ class Tick {
   bool Begin(const std::vector<Tkreis*>& kreise);
   // Gives the balls their velocities back.
   void End(const std::vector<Tkreis*>& kreise);
+  // A pass that finds its contacts on the grid as it comes.
+  void PassAtOnce(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
+  // Hands k's velocity along its n contacts in hits_.
+  void HandAlong(std::size_t i, Tkreis& k, std::size_t n);
   // A pass that looks at every ball with the rule for any values.
   void PassAll(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
   std::size_t Helpers() const;
@@ -89,13 +95,13 @@ class Tick {
   // Per ball, from the tick's start: its packed place and its reach, or kPlain.
   std::vector<std::uint32_t> start_;
   std::vector<std::int32_t> reach_;
-  // Per ball, its packed place now: its fields' x and y, kept equal to them by Moved; then
-  // padding nowhere near.
+  // Per ball, its packed place now while the workers propose: its fields' x and y, kept
+  // equal to them by Moved; then padding nowhere near. Else the grid's slots hold it.
   std::vector<std::uint32_t> now_;
   // Per ball, its velocity while the tick runs on the fast road, vx in the low byte: the
   // fields have it before the ball's own step and from the tick's end.
   std::vector<std::uint16_t> motion_;
-  std::vector<std::int32_t> hits_;     // the contacts of one pass
+  std::vector<std::int32_t> hits_;     // the contacts of one pass, in list order
   std::vector<std::int32_t> entries_;  // per slot, slotRoom_ candidates
   std::vector<List> lists_;            // per slot, kPassesPerChunk lists
   std::size_t slotRoom_ = 0;
@@ -105,6 +111,7 @@ class Tick {
   std::int32_t moveY_ = 0;
   bool running_ = false;
   bool live_ = false;
+  bool ahead_ = false;       // the workers propose; else each pass finds its contacts at once
   std::size_t reading_ = 0;  // chunk the passes read, plus one; 0 before the first
   // Between the tick's own thread and the workers: chunk c + 1 once slot c % kSlots holds it,
   // the next chunk to take, how many chunks the passes have done with, the end of the tick.
@@ -119,6 +126,7 @@ void Tick::Run(const std::vector<Tkreis*>& kreise, Body&& body) {
   running_ = true;
   live_ = Begin(kreise);
   const std::size_t helpers = Helpers();
+  ahead_ = helpers > 0;
   if (helpers == 0) {
     body();
   } else {
