@@ -32,22 +32,43 @@ void Relax() {
 #endif
 }
 
-// What a pass's contact test needs: the packed places now, and ball `self` at (x, y) with
-// reach^2.
-struct Probe {
-  const std::uint32_t* now = nullptr;
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t reach2 = 0;
-  std::int32_t self = 0;
-};
-
 std::int32_t Low(std::uint32_t packed) {
   return static_cast<std::int16_t>(packed & 0xFFFFu);
 }
 
 std::int32_t High(std::uint32_t packed) {
   return static_cast<std::int16_t>(packed >> 16);
+}
+
+// The offset of packed place `place` from `origin`, packed the same way.
+std::uint32_t Relative(std::uint32_t place, std::uint32_t origin) {
+  return static_cast<std::uint16_t>(Low(place) - Low(origin)) |
+         static_cast<std::uint32_t>(static_cast<std::uint16_t>(High(place) - High(origin))) << 16;
+}
+
+// An offset that no two places of the grid's area have: the ball's place was not known yet.
+constexpr std::uint32_t kUnknown = 0x80008000u;
+
+// What a pass's contact test needs: ball `self` with reach^2 and its place at the tick's start
+// (`origin`), the packed places now (`now`), and where the candidates' places come from. With
+// no offsets, candidate j's place is now[j] and (x, y) is self's place now; with offsets,
+// candidate c's place is offsets[c] from origin (or now[j], where kUnknown) and (x, y) is
+// self's move since the tick began.
+struct Probe {
+  const std::uint32_t* now = nullptr;
+  const std::uint32_t* offsets = nullptr;
+  std::uint32_t origin = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t reach2 = 0;
+  std::int32_t self = 0;
+};
+
+// Candidate c, ball j: its place as the probe's (x, y) is taken.
+[[gnu::always_inline]] inline std::uint32_t PlaceOf(const Probe& p, std::size_t c, std::int32_t j) {
+  if (p.offsets == nullptr) return p.now[j];
+  const std::uint32_t offset = p.offsets[c];
+  return offset != kUnknown ? offset : Relative(p.now[j], p.origin);
 }
 
 // A velocity of the fast road, each component within a byte, as one word: a pass hands
@@ -78,9 +99,10 @@ template <class At>
               self = Lanes{} + p.self;
   for (std::size_t c = 0; c < n; c += 4) {
     const Lanes j = {at(c), at(c + 1), at(c + 2), at(c + 3)};
-    const Lanes place = {
-        static_cast<std::int32_t>(p.now[j[0]]), static_cast<std::int32_t>(p.now[j[1]]),
-        static_cast<std::int32_t>(p.now[j[2]]), static_cast<std::int32_t>(p.now[j[3]])};
+    const Lanes place = {static_cast<std::int32_t>(PlaceOf(p, c, j[0])),
+                         static_cast<std::int32_t>(PlaceOf(p, c + 1, j[1])),
+                         static_cast<std::int32_t>(PlaceOf(p, c + 2, j[2])),
+                         static_cast<std::int32_t>(PlaceOf(p, c + 3, j[3]))};
     const Lanes in =
         contact::Near<Lanes>(((place << 16) >> 16) - x, (place >> 16) - y, reach2, j, self);
     // Without branches: whether a candidate touches is as good as random.
@@ -97,9 +119,10 @@ template <class At>
 #else
   for (std::size_t c = 0; c < n; ++c) {
     const std::int32_t j = at(c);
+    const std::uint32_t place = PlaceOf(p, c, j);
     hits[count] = j;
-    count += static_cast<std::size_t>(contact::Near<std::int32_t>(
-        Low(p.now[j]) - p.x, High(p.now[j]) - p.y, p.reach2, j, p.self));
+    count += static_cast<std::size_t>(
+        contact::Near<std::int32_t>(Low(place) - p.x, High(place) - p.y, p.reach2, j, p.self));
   }
 #endif
   return count;
@@ -118,10 +141,10 @@ std::size_t AllContactsPlain(std::size_t n, const Probe& p, std::int32_t* hits) 
 }
 
 #if defined(BALLS_WIDE)
-// Contacts, eight candidates at a time: their places gathered, the contacts among them packed
-// to the front by one permutation. The candidates are list[0 ... n - 1], or with no list the
-// balls 0 ... n - 1. (No callable hands the lanes over: a vector returned by a function built
-// without AVX2 would come back by another convention.)
+// Contacts, eight candidates at a time, the contacts among them packed to the front by one
+// permutation. The candidates are list[0 ... n - 1] with their offsets, or with no list the
+// balls 0 ... n - 1 with their places gathered. (No callable hands the lanes over: a vector
+// returned by a function built without AVX2 would come back by another convention.)
 [[gnu::always_inline]] BALLS_WIDE_TARGET inline std::size_t ContactsWide(const std::int32_t* list,
                                                                          std::size_t n,
                                                                          const Probe& p,
@@ -129,15 +152,24 @@ std::size_t AllContactsPlain(std::size_t n, const Probe& p, std::int32_t* hits) 
   using Lanes = std::int32_t __attribute__((vector_size(32)));
   const Lanes x = Lanes{} + p.x, y = Lanes{} + p.y, reach2 = Lanes{} + p.reach2,
               self = Lanes{} + p.self;
+  const Lanes unknown = Lanes{} + static_cast<std::int32_t>(kUnknown);
   std::size_t count = 0;
   for (std::size_t c = 0; c < n; c += 8) {
     Lanes j = Lanes{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<std::int32_t>(c);
-    if (list != nullptr) std::memcpy(&j, list + c, sizeof j);
-    const Lanes place = {
-        static_cast<std::int32_t>(p.now[j[0]]), static_cast<std::int32_t>(p.now[j[1]]),
-        static_cast<std::int32_t>(p.now[j[2]]), static_cast<std::int32_t>(p.now[j[3]]),
-        static_cast<std::int32_t>(p.now[j[4]]), static_cast<std::int32_t>(p.now[j[5]]),
-        static_cast<std::int32_t>(p.now[j[6]]), static_cast<std::int32_t>(p.now[j[7]])};
+    Lanes place;
+    if (list != nullptr) {
+      std::memcpy(&j, list + c, sizeof j);
+      std::memcpy(&place, p.offsets + c, sizeof place);
+      // Rare: a candidate that had not moved yet when it was proposed.
+      if (_mm256_movemask_ps(reinterpret_cast<__m256>(place == unknown)) != 0)
+        for (int lane = 0; lane < 8; ++lane)
+          place[lane] = static_cast<std::int32_t>(PlaceOf(p, c + lane, j[lane]));
+    } else {
+      place = Lanes{static_cast<std::int32_t>(p.now[j[0]]), static_cast<std::int32_t>(p.now[j[1]]),
+                    static_cast<std::int32_t>(p.now[j[2]]), static_cast<std::int32_t>(p.now[j[3]]),
+                    static_cast<std::int32_t>(p.now[j[4]]), static_cast<std::int32_t>(p.now[j[5]]),
+                    static_cast<std::int32_t>(p.now[j[6]]), static_cast<std::int32_t>(p.now[j[7]])};
+    }
     const Lanes in =
         contact::Near<Lanes>(((place << 16) >> 16) - x, (place >> 16) - y, reach2, j, self);
     const auto mask = static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(in)));
@@ -165,6 +197,75 @@ const ListContacts kListContacts = ListContactsPlain;
 const AllContacts kAllContacts = AllContactsPlain;
 #endif
 
+// What the refinement of one pass's candidates needs: where their places are read, the pass's
+// ball's place at the tick's start, its reach^2, and how far it may have moved since.
+struct Refinement {
+  const std::uint32_t* places = nullptr;
+  std::uint32_t origin = 0;
+  std::int32_t reach2 = 0;
+  std::int32_t moveX = 0;
+  std::int32_t moveY = 0;
+};
+
+// Moves the candidates entries[first ... end - 1] to entries[kept ...], in order, with their
+// offsets from origin, keeping those whose offset, each axis shortened by the move, is within
+// reach; returns the new kept. Reads no place but those of the candidates.
+using Keep = std::size_t (*)(const Refinement&, std::int32_t*, std::size_t, std::size_t,
+                             std::uint32_t*, std::size_t);
+
+std::size_t KeepPlain(const Refinement& r, std::int32_t* entries, std::size_t first,
+                      std::size_t end, std::uint32_t* offsets, std::size_t kept) {
+  for (std::size_t h = first; h < end; ++h) {
+    const std::int32_t j = entries[h];
+    const std::uint32_t offset = Relative(r.places[j], r.origin);
+    const std::int32_t dx = std::max(std::abs(Low(offset)) - r.moveX, 0);
+    const std::int32_t dy = std::max(std::abs(High(offset)) - r.moveY, 0);
+    entries[kept] = j;
+    offsets[kept] = offset;
+    kept += static_cast<std::size_t>(dx * dx + dy * dy <= r.reach2);
+  }
+  return kept;
+}
+
+#if defined(BALLS_WIDE)
+// Eight candidates at a time, their places gathered, the kept ones packed to the front by one
+// permutation; the last few one by one, so that no store reaches a candidate not yet read.
+BALLS_WIDE_TARGET std::size_t KeepWide(const Refinement& r, std::int32_t* entries,
+                                       std::size_t first, std::size_t end, std::uint32_t* offsets,
+                                       std::size_t kept) {
+  const __m256i origin = _mm256_set1_epi32(static_cast<int>(r.origin));
+  const __m256i slack = _mm256_set1_epi32(r.moveX | r.moveY << 16);
+  const __m256i limit = _mm256_set1_epi32(r.reach2 + 1);
+  std::size_t h = first;
+  for (; h + 8 <= end; h += 8) {
+    const __m256i j = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + h));
+    const std::int32_t* ball = entries + h;
+    const __m256i place =
+        _mm256_setr_epi32(static_cast<int>(r.places[ball[0]]), static_cast<int>(r.places[ball[1]]),
+                          static_cast<int>(r.places[ball[2]]), static_cast<int>(r.places[ball[3]]),
+                          static_cast<int>(r.places[ball[4]]), static_cast<int>(r.places[ball[5]]),
+                          static_cast<int>(r.places[ball[6]]), static_cast<int>(r.places[ball[7]]));
+    // (dx, dy) in 16-bit pairs, as Relative packs them; the sum of squares in one
+    // multiply-add.
+    const __m256i d = _mm256_sub_epi16(place, origin);
+    const __m256i a = _mm256_subs_epu16(_mm256_abs_epi16(d), slack);
+    const auto mask = static_cast<unsigned>(_mm256_movemask_ps(
+        _mm256_castsi256_ps(_mm256_cmpgt_epi32(limit, _mm256_madd_epi16(a, a)))));
+    const __m256i order = kCompaction.Order(mask);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(entries + kept),
+                        _mm256_permutevar8x32_epi32(j, order));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + kept),
+                        _mm256_permutevar8x32_epi32(d, order));
+    kept += static_cast<std::size_t>(__builtin_popcount(mask));
+  }
+  return KeepPlain(r, entries, h, end, offsets, kept);
+}
+
+const Keep kKeep = HasWideInstructions() ? KeepWide : KeepPlain;
+#else
+const Keep kKeep = KeepPlain;
+#endif
+
 }  // namespace
 
 void Tick::Reserve(std::size_t balls, int width, int height) {
@@ -186,7 +287,9 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
   // does not fit looks at every ball.
   const std::size_t perPass = std::min(room, 128 + room / 16) + ContactGrid::kSpill;
   slotRoom_ = std::max(slotRoom_, kPassesPerChunk * perPass);
-  grow(entries_, kSlots * slotRoom_);
+  // The ring grows with the room, which doubles already.
+  if (entries_.size() < kSlots * slotRoom_) entries_.resize(kSlots * slotRoom_);
+  if (offsets_.size() < kSlots * slotRoom_) offsets_.resize(kSlots * slotRoom_);
   grow(lists_, kSlots * kPassesPerChunk);
 }
 
@@ -224,7 +327,9 @@ bool Tick::Begin(const std::vector<Tkreis*>& kreise) {
 
 std::size_t Tick::Helpers() const {
   if (!live_ || listed_ < threadedFrom) return 0;
-  return std::min({Workers::Shared().Threads(), kMaxHelpers, scratch_.size() - 1});
+  const std::size_t helpers =
+      std::min({Workers::Shared().Threads(), kMaxHelpers, scratch_.size() - 1});
+  return helpers >= helpersFrom ? helpers : 0;
 }
 
 void Tick::End(const std::vector<Tkreis*>& kreise) {
@@ -281,7 +386,11 @@ void Tick::Await(std::size_t c) {
 
 void Tick::Fill(std::size_t c, ContactGrid::Scratch& scratch) {
   std::int32_t* entries = entries_.data() + c % kSlots * slotRoom_;
+  std::uint32_t* offsets = offsets_.data() + c % kSlots * slotRoom_;
   List* lists = lists_.data() + c % kSlots * kPassesPerChunk;
+  // The balls that have moved in this tick so far: those of the chunks the passes are done
+  // with.
+  const std::size_t moved = read_.value.load(std::memory_order_acquire) * kPassesPerChunk;
   std::size_t used = 0;
   for (std::size_t p = 0; p < kPassesPerChunk; ++p) {
     const std::size_t i = c * kPassesPerChunk + p;
@@ -292,7 +401,7 @@ void Tick::Fill(std::size_t c, ContactGrid::Scratch& scratch) {
     }
     // Room for the candidates and the padding up to a multiple of four.
     const std::size_t free = slotRoom_ - used;
-    const std::size_t n =
+    std::size_t n =
         free <= ContactGrid::kSpill
             ? ContactGrid::kOverflow
             : grid_.Propose({start_[i], static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_},
@@ -301,12 +410,34 @@ void Tick::Fill(std::size_t c, ContactGrid::Scratch& scratch) {
       lists[p] = {0, kScan};
       continue;
     }
+    n = Refine(i, moved, entries + used, offsets + used, n);
     // The padding is the pass's own ball, which the rule never finds.
     const std::size_t end = (n + ContactGrid::kPadding - 1) & ~(ContactGrid::kPadding - 1);
     std::fill(entries + used + n, entries + used + end, static_cast<std::int32_t>(i));
+    std::fill(offsets + used + n, offsets + used + end, 0);
     lists[p] = {static_cast<std::int32_t>(used), static_cast<std::int32_t>(n)};
     used += end;
   }
+}
+
+std::size_t Tick::Refine(std::size_t i, std::size_t moved, std::int32_t* entries,
+                         std::uint32_t* offsets, std::size_t n) const {
+  // In list order: the balls before `moved` stand where now_ says, those after i where they
+  // began; the others' places are not known yet.
+  const auto self = static_cast<std::int32_t>(i);
+  const std::size_t known = static_cast<std::size_t>(
+      std::lower_bound(entries, entries + n, static_cast<std::int32_t>(moved)) - entries);
+  const std::size_t after =
+      static_cast<std::size_t>(std::upper_bound(entries + known, entries + n, self) - entries);
+  Refinement r{now_.data(), start_[i], reach_[i] * reach_[i], moveX_, moveY_};
+  std::size_t kept = kKeep(r, entries, 0, known, offsets, 0);
+  for (std::size_t h = known; h < after; ++h) {
+    entries[kept] = entries[h];
+    offsets[kept] = kUnknown;
+    kept += static_cast<std::size_t>(entries[h] != self);
+  }
+  r.places = start_.data();
+  return kKeep(r, entries, after, n, offsets, kept);
 }
 
 void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
@@ -325,13 +456,19 @@ void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
     PassAll(i, k, kreise);
     return;
   }
-  const Probe probe{now_.data(), Low(now_[i]), High(now_[i]), reach_[i] * reach_[i],
-                    static_cast<std::int32_t>(i)};
-  const std::size_t n =
-      list.count == kScan
-          ? kAllContacts(listed_, probe, hits_.data())
-          : kListContacts(entries_.data() + c % kSlots * slotRoom_ + list.first,
-                          static_cast<std::size_t>(list.count), probe, hits_.data());
+  const std::uint32_t origin = start_[i], here = now_[i];
+  const std::int32_t reach2 = reach_[i] * reach_[i], self = static_cast<std::int32_t>(i);
+  std::size_t n = 0;
+  if (list.count == kScan) {
+    n = kAllContacts(listed_, {now_.data(), nullptr, origin, Low(here), High(here), reach2, self},
+                     hits_.data());
+  } else {
+    const std::size_t first = c % kSlots * slotRoom_ + static_cast<std::size_t>(list.first);
+    n = kListContacts(entries_.data() + first, static_cast<std::size_t>(list.count),
+                      {now_.data(), offsets_.data() + first, origin, Low(here) - Low(origin),
+                       High(here) - High(origin), reach2, self},
+                      hits_.data());
+  }
   HandAlong(i, k, n);
 }
 
@@ -350,9 +487,21 @@ void Tick::HandAlong(std::size_t i, Tkreis& k, std::size_t n) {
   // In list order each contact takes the velocity k holds just before; k ends with the last
   // one's.
   std::uint16_t* motion = motion_.data();
+  const std::int32_t* hits = hits_.data();
   std::uint16_t carried = Motion(k.vx, k.vy);
-  for (std::size_t h = 0; h < n; ++h)
-    std::swap(motion[hits_[h]], carried);
+  std::size_t h = 0;
+  // Four at a time, every load before the stores: the contacts are distinct balls.
+  for (; h + 4 <= n; h += 4) {
+    const std::uint16_t a = motion[hits[h]], b = motion[hits[h + 1]], c = motion[hits[h + 2]],
+                        d = motion[hits[h + 3]];
+    motion[hits[h]] = carried;
+    motion[hits[h + 1]] = a;
+    motion[hits[h + 2]] = b;
+    motion[hits[h + 3]] = c;
+    carried = d;
+  }
+  for (; h < n; ++h)
+    std::swap(motion[hits[h]], carried);
   motion[i] = carried;
   k.vx = Vx(carried);
   k.vy = Vy(carried);

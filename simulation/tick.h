@@ -30,13 +30,18 @@ class Tkreis;
 // ball.
 class Tick {
  public:
-  static constexpr std::size_t kPassesPerChunk = 8;
+  static constexpr std::size_t kPassesPerChunk = 4;
   static constexpr std::size_t kSlots = 8;        // chunks proposed and not yet read, at most
   static constexpr std::int32_t kMaxSpeed = 127;  // pixels per tick, within a byte
   static_assert(2 * kMaxSpeed <= ContactGrid::kMaxSlack);
-  // Proposing threads besides the tick's own: the passes read candidates about twice as fast
-  // as one thread proposes them; more would mostly spin, and measured slower at 10,000 balls.
-  static constexpr std::size_t kMaxHelpers = 3;
+  // Proposing threads besides the tick's own, at most: the passes read candidates about as
+  // fast as six threads propose them.
+  static constexpr std::size_t kMaxHelpers = 6;
+  // Proposing threads from which the workers take part: with fewer, the passes wait for them,
+  // and the tick's own thread alone, which finds each pass's contacts at once, is as fast
+  // (two) or faster (one). Tests lower helpersFrom to run the threaded road on small machines.
+  static constexpr std::size_t kHelpersFrom = 3;
+  static inline std::size_t helpersFrom = kHelpersFrom;
   // Balls from which the workers propose: below, the tick is too short for them to pay.
   // Tests lower threadedFrom to run the threaded road on small scenes.
   static constexpr std::size_t kThreadedFrom = 4096;
@@ -88,6 +93,10 @@ class Tick {
   // The tick's own thread waits for chunk c, or proposes it itself when no one has taken it.
   void Await(std::size_t c);
   void Fill(std::size_t c, ContactGrid::Scratch& scratch);
+  // Gives the n candidates of ball i's pass their offsets and keeps those that may touch,
+  // in order; balls before `moved` have moved. Returns how many it keeps.
+  std::size_t Refine(std::size_t i, std::size_t moved, std::int32_t* entries,
+                     std::uint32_t* offsets, std::size_t n) const;
   void Finish() { over_.value.store(1, std::memory_order_release); }
 
   ContactGrid grid_;
@@ -103,7 +112,10 @@ class Tick {
   std::vector<std::uint16_t> motion_;
   std::vector<std::int32_t> hits_;     // the contacts of one pass, in list order
   std::vector<std::int32_t> entries_;  // per slot, slotRoom_ candidates
-  std::vector<List> lists_;            // per slot, kPassesPerChunk lists
+  // Per entry, the candidate's offset from the pass's ball at the tick's start, from the
+  // place the candidate stands at for that pass where it was known when proposed.
+  std::vector<std::uint32_t> offsets_;
+  std::vector<List> lists_;  // per slot, kPassesPerChunk lists
   std::size_t slotRoom_ = 0;
   std::size_t listed_ = 0;  // balls when the tick began
   std::size_t chunks_ = 0;
