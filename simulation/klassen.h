@@ -19,8 +19,9 @@ class TWinControl;
 // own can run. A tick on its fast road, which runs only when no such code can run during it,
 // keeps state of its own (see Tick): where each ball stood and its reach when the tick
 // began, which it proposes contacts from; x and y packed, set with every move, which it tests
-// contacts against; and the velocities, which the fields get back before a ball's own step
-// and all together when the tick ends.
+// contacts against (in its own table when workers propose, else in the contact grid's slots);
+// and the velocities, which the fields get back before a ball's own step and all together
+// when the tick ends.
 class Tkreis : public TObject {
  public:
   Tkreis(std::int32_t x, std::int32_t y, std::int32_t radius, TColor farbe, TCanvas* canvas);

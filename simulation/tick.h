@@ -17,10 +17,13 @@ class Tkreis;
 // the start, the contact grid then proposes for every pass, in list order, a superset of the
 // balls it can touch; the pass decides each candidate by the contact rule against the
 // places the balls stand at now, and hands the velocities along. When there are enough balls
-// for the workers to pay, they propose the passes in chunks, ahead of the passes that read
-// them. Else the tick's own thread finds each pass's contacts as it comes, on the grid itself,
-// whose slots then follow their balls: the grid's cells still bound where a ball may be, and
-// the rule decides on the places in the slots.
+// and workers for them to pay, they propose the passes in chunks, ahead of the passes that
+// read them, and give each candidate its offset from the pass's ball wherever the place it
+// stands at for that pass is known already (balls after the pass's have not moved, balls of
+// the chunks the passes are done with have), so that the pass gathers few places. Else the
+// tick's own thread finds each pass's contacts as it comes, on the grid itself, whose slots
+// then follow their balls: the grid's cells still bound where a ball may be, and the rule
+// decides on the places in the slots.
 //
 // The fast road needs every ball numbered with its index, drawn on one canvas that calls no
 // code of the program's own while it draws (no OnChange), on the grid's area and no faster
