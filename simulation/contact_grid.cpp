@@ -59,9 +59,7 @@ BALLS_WIDE_TARGET std::size_t CollectWide(const std::uint32_t* xy, const std::in
     auto in = static_cast<unsigned>(_mm256_movemask_ps(
         _mm256_castsi256_ps(_mm256_cmpgt_epi32(limit, _mm256_madd_epi16(a, a)))));
     if (end - t < 8) in &= (1u << (end - t)) - 1;  // slots past the end belong to others
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(found + count),
-                        _mm256_permutevar8x32_epi32(ball, kCompaction.Order(in)));
-    count += static_cast<std::size_t>(__builtin_popcount(in));
+    count = kCompaction.Append(ball, in, found, count);
   }
   return count;
 }
@@ -83,10 +81,7 @@ BALLS_WIDE_TARGET std::size_t TouchingSlotsWide(const std::uint32_t* xy, const s
         contact::Near<Lanes>(((place << 16) >> 16) - x, (place >> 16) - y, reach2, ball, self);
     auto mask = static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(in)));
     if (end - t < 8) mask &= (1u << (end - t)) - 1;  // slots past the end belong to others
-    _mm256_storeu_si256(
-        reinterpret_cast<__m256i*>(found + count),
-        _mm256_permutevar8x32_epi32(reinterpret_cast<__m256i>(ball), kCompaction.Order(mask)));
-    count += static_cast<std::size_t>(__builtin_popcount(mask));
+    count = kCompaction.Append(reinterpret_cast<__m256i>(ball), mask, found, count);
   }
   return count;
 }
@@ -105,25 +100,16 @@ template <bool kWide>
 #endif
   const std::int32_t x = Low(q.centre), y = High(q.centre), reach2 = q.reach * q.reach;
 #if defined(BALLS_SSE2)
-  using Lanes = std::int32_t __attribute__((vector_size(16)));
-  const Lanes xs = Lanes{} + x, ys = Lanes{} + y, reach2s = Lanes{} + reach2,
-              self = Lanes{} + q.self;
+  const Lanes4 xs = Lanes4{} + x, ys = Lanes4{} + y, reach2s = Lanes4{} + reach2,
+               self = Lanes4{} + q.self;
   for (std::int32_t t = first; t < end; t += 4) {
-    Lanes place, ball;
+    Lanes4 place, ball;
     std::memcpy(&place, xy + t, sizeof place);
     std::memcpy(&ball, balls + t, sizeof ball);
-    Lanes in =
-        contact::Near<Lanes>(((place << 16) >> 16) - xs, (place >> 16) - ys, reach2s, ball, self);
-    if (end - t < 4) in &= Lanes{0, 1, 2, 3} < end - t;  // slots past the end belong to others
-    // Without branches: whether a ball touches is as good as random.
-    found[count] = ball[0];
-    count += in[0] & 1;
-    found[count] = ball[1];
-    count += in[1] & 1;
-    found[count] = ball[2];
-    count += in[2] & 1;
-    found[count] = ball[3];
-    count += in[3] & 1;
+    Lanes4 in =
+        contact::Near<Lanes4>(((place << 16) >> 16) - xs, (place >> 16) - ys, reach2s, ball, self);
+    if (end - t < 4) in &= Lanes4{0, 1, 2, 3} < end - t;  // slots past the end belong to others
+    count = Append(ball, in, found, count);
   }
 #else
   for (std::int32_t t = first; t < end; ++t) {

@@ -7,6 +7,25 @@
 #if defined(__SSE2__) && !defined(BALLS_DISABLE_SIMD)
 #define BALLS_SSE2 1
 #endif
+#if defined(BALLS_SSE2)
+#include <cstddef>
+#include <cstdint>
+
+using Lanes4 = std::int32_t __attribute__((vector_size(16)));
+
+// Appends to out[count ...] the lanes of values whose lane of picked is set, in lane order,
+// without branches (whether a lane is picked is as good as random); returns the new count.
+// Writes four entries.
+[[gnu::always_inline]] inline std::size_t Append(Lanes4 values, Lanes4 picked, std::int32_t* out,
+                                                 std::size_t count) {
+  for (int lane = 0; lane < 4; ++lane) {
+    out[count] = values[lane];
+    count += static_cast<std::size_t>(picked[lane] & 1);
+  }
+  return count;
+}
+#endif
+
 // GCC only: the contact rule is one template for scalars and lanes, and clang 14 refuses to
 // pass 32-byte lanes to it from an AVX2 function even where it is always inlined.
 #if defined(BALLS_SSE2) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -30,6 +49,15 @@ struct Compaction {
   }
   BALLS_WIDE_TARGET __m256i Order(unsigned mask) const {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes[mask]));
+  }
+  // Appends to out[count ...] the lanes of values that mask picks, in lane order; returns the
+  // new count. Writes eight entries.
+  [[gnu::always_inline]] BALLS_WIDE_TARGET std::size_t Append(__m256i values, unsigned mask,
+                                                              std::int32_t* out,
+                                                              std::size_t count) const {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + count),
+                        _mm256_permutevar8x32_epi32(values, Order(mask)));
+    return count + static_cast<std::size_t>(__builtin_popcount(mask));
   }
 };
 inline constexpr Compaction kCompaction;

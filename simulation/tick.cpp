@@ -94,26 +94,17 @@ template <class At>
                                                    std::int32_t* hits) {
   std::size_t count = 0;
 #if defined(BALLS_SSE2)
-  using Lanes = std::int32_t __attribute__((vector_size(16)));
-  const Lanes x = Lanes{} + p.x, y = Lanes{} + p.y, reach2 = Lanes{} + p.reach2,
-              self = Lanes{} + p.self;
+  const Lanes4 x = Lanes4{} + p.x, y = Lanes4{} + p.y, reach2 = Lanes4{} + p.reach2,
+               self = Lanes4{} + p.self;
   for (std::size_t c = 0; c < n; c += 4) {
-    const Lanes j = {at(c), at(c + 1), at(c + 2), at(c + 3)};
-    const Lanes place = {static_cast<std::int32_t>(PlaceOf(p, c, j[0])),
-                         static_cast<std::int32_t>(PlaceOf(p, c + 1, j[1])),
-                         static_cast<std::int32_t>(PlaceOf(p, c + 2, j[2])),
-                         static_cast<std::int32_t>(PlaceOf(p, c + 3, j[3]))};
-    const Lanes in =
-        contact::Near<Lanes>(((place << 16) >> 16) - x, (place >> 16) - y, reach2, j, self);
-    // Without branches: whether a candidate touches is as good as random.
-    hits[count] = j[0];
-    count += in[0] & 1;
-    hits[count] = j[1];
-    count += in[1] & 1;
-    hits[count] = j[2];
-    count += in[2] & 1;
-    hits[count] = j[3];
-    count += in[3] & 1;
+    const Lanes4 j = {at(c), at(c + 1), at(c + 2), at(c + 3)};
+    const Lanes4 place = {static_cast<std::int32_t>(PlaceOf(p, c, j[0])),
+                          static_cast<std::int32_t>(PlaceOf(p, c + 1, j[1])),
+                          static_cast<std::int32_t>(PlaceOf(p, c + 2, j[2])),
+                          static_cast<std::int32_t>(PlaceOf(p, c + 3, j[3]))};
+    const Lanes4 in =
+        contact::Near<Lanes4>(((place << 16) >> 16) - x, (place >> 16) - y, reach2, j, self);
+    count = Append(j, in, hits, count);
   }
   // Lanes past n read readable balls that the rule cannot find: the pass's own, or padding.
 #else
@@ -173,10 +164,7 @@ std::size_t AllContactsPlain(std::size_t n, const Probe& p, std::int32_t* hits) 
     const Lanes in =
         contact::Near<Lanes>(((place << 16) >> 16) - x, (place >> 16) - y, reach2, j, self);
     const auto mask = static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(in)));
-    _mm256_storeu_si256(
-        reinterpret_cast<__m256i*>(hits + count),
-        _mm256_permutevar8x32_epi32(reinterpret_cast<__m256i>(j), kCompaction.Order(mask)));
-    count += static_cast<std::size_t>(__builtin_popcount(mask));
+    count = kCompaction.Append(reinterpret_cast<__m256i>(j), mask, hits, count);
   }
   return count;
 }
@@ -251,12 +239,8 @@ BALLS_WIDE_TARGET std::size_t KeepWide(const Refinement& r, std::int32_t* entrie
     const __m256i a = _mm256_subs_epu16(_mm256_abs_epi16(d), slack);
     const auto mask = static_cast<unsigned>(_mm256_movemask_ps(
         _mm256_castsi256_ps(_mm256_cmpgt_epi32(limit, _mm256_madd_epi16(a, a)))));
-    const __m256i order = kCompaction.Order(mask);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(entries + kept),
-                        _mm256_permutevar8x32_epi32(j, order));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + kept),
-                        _mm256_permutevar8x32_epi32(d, order));
-    kept += static_cast<std::size_t>(__builtin_popcount(mask));
+    kCompaction.Append(d, mask, reinterpret_cast<std::int32_t*>(offsets), kept);
+    kept = kCompaction.Append(j, mask, entries, kept);
   }
   return KeepPlain(r, entries, h, end, offsets, kept);
 }
