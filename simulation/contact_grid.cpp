@@ -185,13 +185,18 @@ void ContactGrid::Build(const std::uint32_t* start, std::size_t balls) {
   const std::size_t cells = start_.size() - 1;
   std::fill(start_.begin(), start_.end(), 0);
   for (std::size_t j = 0; j < balls; ++j) {
-    cell_[j] = (High(start[j]) >> kCellShift) * columns_ + (Low(start[j]) >> kCellShift);
-    ++start_[cell_[j] + 1];
+    const std::int32_t column = Low(start[j]) >> kCellShift, row = High(start[j]) >> kCellShift;
+    // A place outside the area is in no cell.
+    cell_[j] = column >= 0 && column < columns_ && row >= 0 && row < rows_ ? row * columns_ + column
+                                                                           : kNoCell;
+    if (cell_[j] != kNoCell) ++start_[cell_[j] + 1];
   }
   for (std::size_t c = 0; c < cells; ++c)
     start_[c + 1] += start_[c];
+  const std::int32_t held = start_[cells];  // the balls in a cell
   // Placed in list order, from each cell's end back to its start.
   for (std::size_t j = balls; j-- > 0;) {
+    if (cell_[j] == kNoCell) continue;
     const std::int32_t t = --start_[cell_[j] + 1];
     slotXY_[t] = start[j];
     slotBall_[t] = static_cast<std::int32_t>(j);
@@ -200,12 +205,12 @@ void ContactGrid::Build(const std::uint32_t* start, std::size_t balls) {
   // start_[c + 1] now holds cell c's first slot.
   for (std::size_t c = 0; c < cells; ++c)
     start_[c] = start_[c + 1];
-  start_[cells] = static_cast<std::int32_t>(balls);
+  start_[cells] = held;
   const std::uint32_t nowhere = static_cast<std::uint16_t>(kNowhere) |
                                 static_cast<std::uint32_t>(static_cast<std::uint16_t>(kNowhere))
                                     << 16;
-  std::fill_n(slotXY_.begin() + static_cast<std::ptrdiff_t>(balls), kPadding, nowhere);
-  std::fill_n(slotBall_.begin() + static_cast<std::ptrdiff_t>(balls), kPadding, 0);
+  std::fill_n(slotXY_.begin() + held, kPadding, nowhere);
+  std::fill_n(slotBall_.begin() + held, kPadding, 0);
 }
 
 template <bool kWide>

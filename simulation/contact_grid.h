@@ -39,7 +39,8 @@ class ContactGrid {
   bool Covers(std::int32_t x, std::int32_t y) const;
   // Packs (x, y), which must lie within 16 bits of the origin.
   std::uint32_t Pack(std::int32_t x, std::int32_t y) const;
-  // Indexes `balls` balls at their packed places `start`, each of which the grid covers.
+  // Indexes `balls` balls at their packed places `start`; a ball whose place lies outside the
+  // area (as the tick puts those the grid does not cover) is in no cell, never proposed.
   void Build(const std::uint32_t* start, std::size_t balls);
 
   // A contact pass to propose for: ball `self`, at packed place `centre` when the tick began,
@@ -76,6 +77,7 @@ class ContactGrid {
   // Place of the padding slots: beyond the reach and slack of any place in the area, yet
   // near enough that every difference fits 16 bits.
   static constexpr std::int32_t kNowhere = 2 * kMaxGridExtent;
+  static constexpr std::int32_t kNoCell = -1;
 
   // Calls run(first, end) for the slots of each row's cells that the disc of radius reach
   // about centre, widened by slackX and slackY, overlaps.

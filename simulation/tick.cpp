@@ -267,6 +267,9 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
   grow(now_, room + ContactGrid::kPadding);
   grow(motion_, room);
   grow(hits_, room + ContactGrid::kPadding);  // the wide loop stores eight at a time
+  grow(merged_, room + ContactGrid::kPadding);
+  grow(far_, room);
+  grow(farHits_, room);
   // Room for the candidates of a chunk's passes, as many as the crowd suggests; a pass that
   // does not fit looks at every ball.
   const std::size_t perPass = std::min(room, 128 + room / 16) + ContactGrid::kSpill;
@@ -283,15 +286,22 @@ bool Tick::Begin(const std::vector<Tkreis*>& kreise) {
   const TCanvas* canvas = kreise[0]->canvas;
   if (canvas == nullptr || canvas->OnChange) return false;
   std::uint64_t bx = 0, by = 0;
+  farCount_ = 0;
   for (std::size_t j = 0; j < m; ++j) {
     const Tkreis& k = *kreise[j];
-    if (k.nr != static_cast<std::int64_t>(j) || k.canvas != canvas || !grid_.Covers(k.x, k.y))
-      return false;
+    if (k.nr != static_cast<std::int64_t>(j) || k.canvas != canvas) return false;
     motion_[j] = Motion(k.vx, k.vy);
     bx = std::max<std::uint64_t>(bx, static_cast<std::uint64_t>(std::abs(std::int64_t{k.vx})));
     by = std::max<std::uint64_t>(by, static_cast<std::uint64_t>(std::abs(std::int64_t{k.vy})));
-    start_[j] = now_[j] = grid_.Pack(k.x, k.y);
-    reach_[j] = k.radius >= 0 && k.radius <= ContactGrid::kMaxReach / 2 ? 2 * k.radius : kPlain;
+    if (grid_.Covers(k.x, k.y)) {
+      start_[j] = now_[j] = grid_.Pack(k.x, k.y);
+      reach_[j] = k.radius >= 0 && k.radius <= ContactGrid::kMaxReach / 2 ? 2 * k.radius : kPlain;
+    } else {
+      // Off the grid: its pass looks at every ball, and every pass looks at it.
+      start_[j] = now_[j] = kNowherePacked;
+      reach_[j] = kFar;
+      far_[farCount_++] = static_cast<std::int32_t>(j);
+    }
   }
   if (bx > kMaxSpeed || by > kMaxSpeed) return false;
   std::fill_n(now_.begin() + static_cast<std::ptrdiff_t>(m), ContactGrid::kPadding, kNowherePacked);
@@ -330,7 +340,7 @@ void Tick::Fetch(std::size_t i, Tkreis& k) const {
 }
 
 void Tick::Moved(std::size_t i, const Tkreis& k) {
-  if (!live_) return;
+  if (!live_ || reach_[i] == kFar) return;
   if (ahead_) {
     now_[i] = grid_.Pack(k.x, k.y);
   } else {
@@ -379,7 +389,7 @@ void Tick::Fill(std::size_t c, ContactGrid::Scratch& scratch) {
   for (std::size_t p = 0; p < kPassesPerChunk; ++p) {
     const std::size_t i = c * kPassesPerChunk + p;
     if (i >= listed_) break;
-    if (reach_[i] == kPlain) {
+    if (reach_[i] < 0) {
       lists[p] = {0, kPlain};
       continue;
     }
@@ -453,18 +463,32 @@ void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
                        High(here) - High(origin), reach2, self},
                       hits_.data());
   }
-  HandAlong(i, k, n);
+  HandAlong(i, k, WithFar(k, kreise, n));
 }
 
 void Tick::PassAtOnce(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
-  if (reach_[i] == kPlain) {
+  if (reach_[i] < 0) {
     PassAll(i, k, kreise);
     return;
   }
   const std::size_t n = grid_.Touching(
       {grid_.Pack(k.x, k.y), static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_}, scratch_[0],
       hits_.data());
-  HandAlong(i, k, n);
+  HandAlong(i, k, WithFar(k, kreise, n));
+}
+
+std::size_t Tick::WithFar(const Tkreis& k, const std::vector<Tkreis*>& kreise, std::size_t n) {
+  std::size_t found = 0;
+  for (std::size_t f = 0; f < farCount_; ++f) {
+    const Tkreis& o = *kreise[static_cast<std::size_t>(far_[f])];
+    if (contact::Touches(std::int64_t{o.x} - k.x, std::int64_t{o.y} - k.y, k.radius, o.nr, k.nr))
+      farHits_[found++] = far_[f];
+  }
+  if (found == 0) return n;
+  std::merge(hits_.begin(), hits_.begin() + static_cast<std::ptrdiff_t>(n), farHits_.begin(),
+             farHits_.begin() + static_cast<std::ptrdiff_t>(found), merged_.begin());
+  std::swap(hits_, merged_);
+  return n + found;
 }
 
 void Tick::HandAlong(std::size_t i, Tkreis& k, std::size_t n) {

@@ -72,6 +72,7 @@ class Tick {
  private:
   static constexpr std::int32_t kPlain = -1;  // a pass on the plain road
   static constexpr std::int32_t kScan = -2;   // too many candidates: the pass looks at all
+  static constexpr std::int32_t kFar = -3;    // a reach: the ball lies outside the grid's area
   struct List {
     std::int32_t first = 0;  // in the slot's entries
     std::int32_t count = 0;  // or kPlain, kScan
@@ -88,6 +89,9 @@ class Tick {
   void PassAtOnce(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
   // Hands k's velocity along its n contacts in hits_.
   void HandAlong(std::size_t i, Tkreis& k, std::size_t n);
+  // Merges into the n contacts in hits_, in list order, the balls outside the grid's area
+  // that touch k; returns how many there are then.
+  std::size_t WithFar(const Tkreis& k, const std::vector<Tkreis*>& kreise, std::size_t n);
   // A pass that looks at every ball with the rule for any values.
   void PassAll(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
   std::size_t Helpers() const;
@@ -104,7 +108,8 @@ class Tick {
 
   ContactGrid grid_;
   std::vector<ContactGrid::Scratch> scratch_;  // per proposing task
-  // Per ball, from the tick's start: its packed place and its reach, or kPlain.
+  // Per ball, from the tick's start: its packed place and its reach, or kPlain, or kFar for a
+  // ball outside the grid's area (its place then nowhere near, in start_ and now_ alike).
   std::vector<std::uint32_t> start_;
   std::vector<std::int32_t> reach_;
   // Per ball, its packed place now while the workers propose: its fields' x and y, kept
@@ -114,6 +119,10 @@ class Tick {
   // fields have it before the ball's own step and from the tick's end.
   std::vector<std::uint16_t> motion_;
   std::vector<std::int32_t> hits_;     // the contacts of one pass, in list order
+  std::vector<std::int32_t> merged_;   // the same with the far balls', then swapped
+  std::vector<std::int32_t> far_;      // the balls outside the grid's area, in list order
+  std::vector<std::int32_t> farHits_;  // those of them that touch the pass's ball
+  std::size_t farCount_ = 0;
   std::vector<std::int32_t> entries_;  // per slot, slotRoom_ candidates
   // Per entry, the candidate's offset from the pass's ball at the tick's start, from the
   // place the candidate stands at for that pass where it was known when proposed.

@@ -185,6 +185,30 @@ TEST_P(Differential, FarOffHugeAndFast) {
   }
 }
 
+// A crowd on the table with a few balls outside the grid's area: some just beyond its edge,
+// touching the crowd's or crossing back, some far off in a crowd of their own.
+TEST_P(Differential, BallsOffTheGridAmongACrowd) {
+  for (unsigned seed = 300; seed < 300 + 12 / kScale; ++seed) {
+    Scene s(seed);
+    const int w = s.Pick(100, 300), h = s.Pick(80, 200);
+    Pair pair(w, h);
+    for (int i = 0; i < 400; ++i) {
+      std::int32_t x = s.Pick(0, w), y = s.Pick(0, h);
+      const std::int32_t r = s.Pick(3, 40), vx = s.Pick(-3, 3), vy = s.Pick(-3, 3);
+      if (s.Chance(3)) {
+        x = s.Chance(50) ? w + ContactGrid::kMargin + s.Pick(-4, 30)
+                         : -ContactGrid::kMargin - s.Pick(-4, 30);
+      } else if (s.Chance(1)) {
+        x = 100000 + s.Pick(0, 20);
+        y = 100000 + s.Pick(0, 20);
+      }
+      pair.Add(x, y, r, vx, vy, s.Colour());
+    }
+    s.Run(pair, 60, [](int) {});
+    if (HasFatalFailure()) return;
+  }
+}
+
 // Other code writes the balls' fields between ticks, and adds balls; the tick picks up
 // every change.
 TEST_P(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
