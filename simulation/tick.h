@@ -26,11 +26,11 @@ class Tkreis;
 // decides on the places in the slots.
 //
 // The fast road needs every ball numbered with its index, drawn on one canvas that calls no
-// code of the program's own while it draws (no OnChange), on the grid's area and no faster
-// than kMaxSpeed. No code but the tick's then runs while it does, so the velocities may live
-// in the tick's own table until it ends. Everything else takes the plain road of the rules as
-// written; a pass whose reach (twice the radius) the grid does not propose for looks at every
-// ball.
+// code of the program's own while it draws (no OnChange), and no faster than kMaxSpeed. No
+// code but the tick's then runs while it does, so the velocities may live in the tick's own
+// table until it ends. Everything else takes the plain road of the rules as written. A pass
+// whose reach (twice the radius) the grid does not propose for, or whose ball lies outside
+// the grid's area, looks at every ball; balls outside the area are tested by every pass.
 class Tick {
  public:
   static constexpr std::size_t kPassesPerChunk = 4;
