@@ -163,8 +163,13 @@ void ContactGrid::Reserve(std::size_t balls, int width, int height) {
 }
 
 void ContactGrid::Reserve(Scratch& scratch, std::size_t balls) {
-  // `balls` grows by doubling already.
-  if (scratch.found.size() < balls + kPadding) scratch.found.resize(balls + kPadding);
+  ReserveProposing(scratch, balls, balls);
+}
+
+void ContactGrid::ReserveProposing(Scratch& scratch, std::size_t balls, std::size_t room) {
+  // `balls` and `room` grow by doubling already.
+  const std::size_t found = std::min(balls, room + kPiece) + kPadding;
+  if (scratch.found.size() < found) scratch.found.resize(found);
   if (scratch.marks.size() < balls / kWordBits + 1) scratch.marks.resize(balls / kWordBits + 1);
   if (scratch.ranks.size() < scratch.marks.size()) scratch.ranks.resize(scratch.marks.size());
 }
@@ -348,12 +353,14 @@ template <bool kWide>
 [[gnu::always_inline]] inline std::size_t ContactGrid::ProposeIn(const Query& q, Scratch& scratch,
                                                                  std::int32_t* out,
                                                                  std::size_t room) const {
-  // The cells that the disc of radius reach, widened by the slack, overlaps.
+  // The cells that the disc of radius reach, widened by the slack, overlaps; found holds
+  // room and one piece more.
   std::int32_t* found = scratch.found.data();
   std::size_t count = 0;
   ForEachRun(q.centre, q.reach, 2 * q.moveX, 2 * q.moveY,
              [&](std::int32_t first, std::int32_t end) {
-               count = CollectSlots<kWide>(first, end, q, found, count);
+               for (std::int32_t t = first; t < end && count <= room; t += kPiece)
+                 count = CollectSlots<kWide>(t, std::min(t + kPiece, end), q, found, count);
              });
   if (count > room) return kOverflow;
   return InListOrder(found, count, scratch.marks.data(), scratch.ranks.data(),

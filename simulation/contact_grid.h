@@ -21,6 +21,8 @@ class ContactGrid {
   static constexpr std::size_t kPadding = 8;
   // Entries past `room` that Propose may write and leave undefined.
   static constexpr std::size_t kSpill = kPadding;
+  // Slots that Propose collects at a time, each time only while the candidates fit its room.
+  static constexpr std::int32_t kPiece = 64;
 
   // What one proposing thread needs of its own.
   struct Scratch {
@@ -33,6 +35,8 @@ class ContactGrid {
   // ball is added, never during a tick.
   void Reserve(std::size_t balls, int width, int height);
   static void Reserve(Scratch& scratch, std::size_t balls);
+  // Room in scratch for Propose alone, among `balls` balls, with a room of up to `room`.
+  static void ReserveProposing(Scratch& scratch, std::size_t balls, std::size_t room);
   std::size_t Room() const { return room_; }
 
   // Whether (x, y) lies in the grid's area.
@@ -56,7 +60,7 @@ class ContactGrid {
   // Writes to out, in list order, every ball that may lie within reach of self when self's
   // pass comes: the balls before self in the list have moved by then, self has, and the
   // balls after it have not. Returns how many, or kOverflow when there are more than `room`;
-  // out holds room + kSpill entries.
+  // out holds room + kSpill entries, and scratch has room for `room` proposals.
   static constexpr std::size_t kOverflow = static_cast<std::size_t>(-1);
   std::size_t Propose(const Query& q, Scratch& scratch, std::int32_t* out, std::size_t room) const;
 

@@ -259,9 +259,15 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
   Workers::Shared();  // the workers start here, never while a tick runs
   grid_.Reserve(balls, width, height);
   const std::size_t room = grid_.Room();
+  // Room for the candidates of a chunk's passes, as many as the crowd suggests; a pass that
+  // does not fit looks at every ball.
+  const std::size_t perPass = std::min(room, 128 + room / kRoomShare) + ContactGrid::kSpill;
+  slotRoom_ = std::max(slotRoom_, kPassesPerChunk * perPass);
+  // The tick's own thread also finds contacts on the grid; the workers only propose.
   scratch_.resize(kMaxHelpers + 1);
-  for (ContactGrid::Scratch& scratch : scratch_)
-    ContactGrid::Reserve(scratch, room);
+  ContactGrid::Reserve(scratch_[0], room);
+  for (std::size_t task = 1; task < scratch_.size(); ++task)
+    ContactGrid::ReserveProposing(scratch_[task], room, slotRoom_);
   grow(start_, room);
   grow(reach_, room);
   grow(now_, room + ContactGrid::kPadding);
@@ -270,10 +276,6 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
   grow(merged_, room + ContactGrid::kPadding);
   grow(far_, room);
   grow(farHits_, room);
-  // Room for the candidates of a chunk's passes, as many as the crowd suggests; a pass that
-  // does not fit looks at every ball.
-  const std::size_t perPass = std::min(room, 128 + room / 16) + ContactGrid::kSpill;
-  slotRoom_ = std::max(slotRoom_, kPassesPerChunk * perPass);
   // The ring grows with the room, which doubles already.
   if (entries_.size() < kSlots * slotRoom_) entries_.resize(kSlots * slotRoom_);
   if (offsets_.size() < kSlots * slotRoom_) offsets_.resize(kSlots * slotRoom_);
@@ -378,6 +380,18 @@ void Tick::Await(std::size_t c) {
   }
 }
 
+void Tick::Prefetch(std::size_t c) const {
+  // The other threads wrote these lines: fetching them while this chunk's passes run keeps
+  // the next chunk from starting with misses one after the other.
+  const std::size_t slot = c % kSlots;
+  __builtin_prefetch(&ready_[slot].value);
+  __builtin_prefetch(lists_.data() + slot * kPassesPerChunk);
+  for (std::size_t line = 0; line < kPrefetchLines; ++line) {
+    __builtin_prefetch(entries_.data() + slot * slotRoom_ + line * 16);
+    __builtin_prefetch(offsets_.data() + slot * slotRoom_ + line * 16);
+  }
+}
+
 void Tick::Fill(std::size_t c, ContactGrid::Scratch& scratch) {
   std::int32_t* entries = entries_.data() + c % kSlots * slotRoom_;
   std::uint32_t* offsets = offsets_.data() + c % kSlots * slotRoom_;
@@ -444,6 +458,7 @@ void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
     if (reading_ != 0) read_.value.store(static_cast<std::uint32_t>(c), std::memory_order_release);
     Await(c);
     reading_ = c + 1;
+    Prefetch(c + 1);
   }
   const List& list = lists_[c % kSlots * kPassesPerChunk + i % kPassesPerChunk];
   if (list.count == kPlain) {

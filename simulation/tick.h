@@ -33,8 +33,10 @@ class Tkreis;
 // the grid's area, looks at every ball; balls outside the area are tested by every pass.
 class Tick {
  public:
-  static constexpr std::size_t kPassesPerChunk = 4;
-  static constexpr std::size_t kSlots = 8;        // chunks proposed and not yet read, at most
+  // Short chunks, many in the ring: one worker proposes a chunk while the passes read the
+  // fifteen before it, so that a chunk in a dense pile rarely keeps them waiting.
+  static constexpr std::size_t kPassesPerChunk = 2;
+  static constexpr std::size_t kSlots = 16;       // chunks proposed and not yet read, at most
   static constexpr std::int32_t kMaxSpeed = 127;  // pixels per tick, within a byte
   static_assert(2 * kMaxSpeed <= ContactGrid::kMaxSlack);
   // Proposing threads besides the tick's own, at most: the passes read candidates about as
@@ -73,6 +75,10 @@ class Tick {
   static constexpr std::int32_t kPlain = -1;  // a pass on the plain road
   static constexpr std::int32_t kScan = -2;   // too many candidates: the pass looks at all
   static constexpr std::int32_t kFar = -3;    // a reach: the ball lies outside the grid's area
+  // Each pass's room in the ring, beyond 128 candidates, is the balls over this.
+  static constexpr std::size_t kRoomShare = 8;
+  // Cache lines of a chunk's candidates and of their offsets fetched ahead of its passes.
+  static constexpr std::size_t kPrefetchLines = 4;
   struct List {
     std::int32_t first = 0;  // in the slot's entries
     std::int32_t count = 0;  // or kPlain, kScan
@@ -100,6 +106,8 @@ class Tick {
   // The tick's own thread waits for chunk c, or proposes it itself when no one has taken it.
   void Await(std::size_t c);
   void Fill(std::size_t c, ContactGrid::Scratch& scratch);
+  // Starts fetching the lines that the passes of chunk c read first.
+  void Prefetch(std::size_t c) const;
   // Gives the n candidates of ball i's pass their offsets and keeps those that may touch,
   // in order; balls before `moved` have moved. Returns how many it keeps.
   std::size_t Refine(std::size_t i, std::size_t moved, std::int32_t* entries,
