@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "integer.h"
+#include "simd.h"
 
 // The contact rule of a ball's pass, in one place: ball o touches the ball k being processed
 // when o's centre lies within twice k's radius and o is not k (their numbers differ). Every
@@ -32,6 +33,19 @@ template <class I>
 [[gnu::always_inline]] inline auto Near(I dx, I dy, I reach2, I nr, I selfNr) {
   return (dx * dx + dy * dy <= reach2) & (nr != selfNr);
 }
+
+#if defined(BALLS_WIDE)
+// The integer form for eight offsets at once, each packed as two 16-bit halves (dx in the low
+// one), with |dx|, |dy| <= kMaxPackedOffset: the sum of squares in one multiply-add. Each lane
+// of the mask it returns is -1 or 0.
+inline constexpr std::int32_t kMaxPackedOffset = 16383;
+[[gnu::always_inline]] BALLS_WIDE_TARGET inline __m256i NearPacked(__m256i d, __m256i reach2,
+                                                                   __m256i nr, __m256i selfNr) {
+  const __m256i beyond = _mm256_cmpgt_epi32(_mm256_madd_epi16(d, d), reach2);
+  return _mm256_andnot_si256(_mm256_or_si256(beyond, _mm256_cmpeq_epi32(nr, selfNr)),
+                             _mm256_set1_epi32(-1));
+}
+#endif
 
 // The rule for any values: o at (dx, dy) from k, of radius `radius`.
 inline bool Touches(std::int64_t dx, std::int64_t dy, std::int32_t radius, std::int32_t nr,

@@ -70,18 +70,16 @@ BALLS_WIDE_TARGET std::size_t TouchingSlotsWide(const std::uint32_t* xy, const s
                                                 std::int32_t first, std::int32_t end,
                                                 const ContactGrid::Query& q, std::int32_t* found,
                                                 std::size_t count) {
-  using Lanes = std::int32_t __attribute__((vector_size(32)));
-  const Lanes x = Lanes{} + Low(q.centre), y = Lanes{} + High(q.centre),
-              reach2 = Lanes{} + q.reach * q.reach, self = Lanes{} + q.self;
+  const __m256i centre = _mm256_set1_epi32(static_cast<std::int32_t>(q.centre));
+  const __m256i reach2 = _mm256_set1_epi32(q.reach * q.reach), self = _mm256_set1_epi32(q.self);
   for (std::int32_t t = first; t < end; t += 8) {
-    Lanes place, ball;
-    std::memcpy(&place, xy + t, sizeof place);
-    std::memcpy(&ball, balls + t, sizeof ball);
-    const Lanes in =
-        contact::Near<Lanes>(((place << 16) >> 16) - x, (place >> 16) - y, reach2, ball, self);
-    auto mask = static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(in)));
+    const __m256i ball = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(balls + t));
+    const __m256i d =
+        _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xy + t)), centre);
+    auto mask = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(contact::NearPacked(d, reach2, ball, self))));
     if (end - t < 8) mask &= (1u << (end - t)) - 1;  // slots past the end belong to others
-    count = kCompaction.Append(reinterpret_cast<__m256i>(ball), mask, found, count);
+    count = kCompaction.Append(ball, mask, found, count);
   }
   return count;
 }

@@ -46,18 +46,13 @@ std::uint32_t Relative(std::uint32_t place, std::uint32_t origin) {
          static_cast<std::uint32_t>(static_cast<std::uint16_t>(High(place) - High(origin))) << 16;
 }
 
-// An offset that no two places of the grid's area have: the ball's place was not known yet.
-constexpr std::uint32_t kUnknown = 0x80008000u;
-
-// What a pass's contact test needs: ball `self` with reach^2 and its place at the tick's start
-// (`origin`), the packed places now (`now`), and where the candidates' places come from. With
-// no offsets, candidate j's place is now[j] and (x, y) is self's place now; with offsets,
-// candidate c's place is offsets[c] from origin (or now[j], where kUnknown) and (x, y) is
-// self's move since the tick began.
+// What a pass's contact test needs: ball `self` with reach^2, and where the candidates'
+// places come from. With no offsets, candidate j's place is now[j] and (x, y) is self's place
+// now; with offsets, candidate c's place is offsets[c] from self's place at the tick's start
+// and (x, y) is self's move since.
 struct Probe {
   const std::uint32_t* now = nullptr;
   const std::uint32_t* offsets = nullptr;
-  std::uint32_t origin = 0;
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::int32_t reach2 = 0;
@@ -66,9 +61,7 @@ struct Probe {
 
 // Candidate c, ball j: its place as the probe's (x, y) is taken.
 [[gnu::always_inline]] inline std::uint32_t PlaceOf(const Probe& p, std::size_t c, std::int32_t j) {
-  if (p.offsets == nullptr) return p.now[j];
-  const std::uint32_t offset = p.offsets[c];
-  return offset != kUnknown ? offset : Relative(p.now[j], p.origin);
+  return p.offsets != nullptr ? p.offsets[c] : p.now[j];
 }
 
 // A velocity of the fast road, each component within a byte, as one word: a pass hands
@@ -132,6 +125,8 @@ std::size_t AllContactsPlain(std::size_t n, const Probe& p, std::int32_t* hits) 
 }
 
 #if defined(BALLS_WIDE)
+constexpr std::size_t kListAhead = 128;  // candidates
+
 // Contacts, eight candidates at a time, the contacts among them packed to the front by one
 // permutation. The candidates are list[0 ... n - 1] with their offsets, or with no list the
 // balls 0 ... n - 1 with their places gathered. (No callable hands the lanes over: a vector
@@ -140,31 +135,33 @@ std::size_t AllContactsPlain(std::size_t n, const Probe& p, std::int32_t* hits) 
                                                                          std::size_t n,
                                                                          const Probe& p,
                                                                          std::int32_t* hits) {
-  using Lanes = std::int32_t __attribute__((vector_size(32)));
-  const Lanes x = Lanes{} + p.x, y = Lanes{} + p.y, reach2 = Lanes{} + p.reach2,
-              self = Lanes{} + p.self;
-  const Lanes unknown = Lanes{} + static_cast<std::int32_t>(kUnknown);
+  // Every offset of the area, and of the padding, from a place of the area, fits 16 bits.
+  const __m256i from = _mm256_set1_epi32(
+      static_cast<std::int32_t>(static_cast<std::uint16_t>(p.x) |
+                                static_cast<std::uint32_t>(static_cast<std::uint16_t>(p.y)) << 16));
+  const __m256i reach2 = _mm256_set1_epi32(p.reach2), self = _mm256_set1_epi32(p.self);
   std::size_t count = 0;
   for (std::size_t c = 0; c < n; c += 8) {
-    Lanes j = Lanes{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<std::int32_t>(c);
-    Lanes place;
+    __m256i j, place;
     if (list != nullptr) {
-      std::memcpy(&j, list + c, sizeof j);
-      std::memcpy(&place, p.offsets + c, sizeof place);
-      // Rare: a candidate that had not moved yet when it was proposed.
-      if (_mm256_movemask_ps(reinterpret_cast<__m256>(place == unknown)) != 0)
-        for (int lane = 0; lane < 8; ++lane)
-          place[lane] = static_cast<std::int32_t>(PlaceOf(p, c + lane, j[lane]));
+      // Another thread wrote the list: its lines come from afar.
+      _mm_prefetch(reinterpret_cast<const char*>(list + c + kListAhead), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(p.offsets + c + kListAhead), _MM_HINT_T0);
+      j = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(list + c));
+      place = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.offsets + c));
     } else {
-      place = Lanes{static_cast<std::int32_t>(p.now[j[0]]), static_cast<std::int32_t>(p.now[j[1]]),
-                    static_cast<std::int32_t>(p.now[j[2]]), static_cast<std::int32_t>(p.now[j[3]]),
-                    static_cast<std::int32_t>(p.now[j[4]]), static_cast<std::int32_t>(p.now[j[5]]),
-                    static_cast<std::int32_t>(p.now[j[6]]), static_cast<std::int32_t>(p.now[j[7]])};
+      const auto b = static_cast<std::int32_t>(c);
+      j = _mm256_setr_epi32(b, b + 1, b + 2, b + 3, b + 4, b + 5, b + 6, b + 7);
+      const std::uint32_t* now = p.now + c;
+      place =
+          _mm256_setr_epi32(static_cast<std::int32_t>(now[0]), static_cast<std::int32_t>(now[1]),
+                            static_cast<std::int32_t>(now[2]), static_cast<std::int32_t>(now[3]),
+                            static_cast<std::int32_t>(now[4]), static_cast<std::int32_t>(now[5]),
+                            static_cast<std::int32_t>(now[6]), static_cast<std::int32_t>(now[7]));
     }
-    const Lanes in =
-        contact::Near<Lanes>(((place << 16) >> 16) - x, (place >> 16) - y, reach2, j, self);
-    const auto mask = static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(in)));
-    count = kCompaction.Append(reinterpret_cast<__m256i>(j), mask, hits, count);
+    const __m256i in = contact::NearPacked(_mm256_sub_epi16(place, from), reach2, j, self);
+    count = kCompaction.Append(
+        j, static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in))), hits, count);
   }
   return count;
 }
@@ -418,18 +415,19 @@ void Tick::Fill(std::size_t c, ContactGrid::Scratch& scratch) {
       lists[p] = {0, kScan};
       continue;
     }
-    n = Refine(i, moved, entries + used, offsets + used, n);
+    lists[p] = Refine(i, moved, entries + used, offsets + used, n);
+    lists[p].first = static_cast<std::int32_t>(used);
+    n = static_cast<std::size_t>(lists[p].count);
     // The padding is the pass's own ball, which the rule never finds.
     const std::size_t end = (n + ContactGrid::kPadding - 1) & ~(ContactGrid::kPadding - 1);
     std::fill(entries + used + n, entries + used + end, static_cast<std::int32_t>(i));
     std::fill(offsets + used + n, offsets + used + end, 0);
-    lists[p] = {static_cast<std::int32_t>(used), static_cast<std::int32_t>(n)};
     used += end;
   }
 }
 
-std::size_t Tick::Refine(std::size_t i, std::size_t moved, std::int32_t* entries,
-                         std::uint32_t* offsets, std::size_t n) const {
+Tick::List Tick::Refine(std::size_t i, std::size_t moved, std::int32_t* entries,
+                        std::uint32_t* offsets, std::size_t n) const {
   // In list order: the balls before `moved` stand where now_ says, those after i where they
   // began; the others' places are not known yet.
   const auto self = static_cast<std::int32_t>(i);
@@ -439,13 +437,17 @@ std::size_t Tick::Refine(std::size_t i, std::size_t moved, std::int32_t* entries
       static_cast<std::size_t>(std::upper_bound(entries + known, entries + n, self) - entries);
   Refinement r{now_.data(), start_[i], reach_[i] * reach_[i], moveX_, moveY_};
   std::size_t kept = kKeep(r, entries, 0, known, offsets, 0);
+  const std::size_t unknown = kept;
   for (std::size_t h = known; h < after; ++h) {
     entries[kept] = entries[h];
-    offsets[kept] = kUnknown;
+    offsets[kept] = 0;
     kept += static_cast<std::size_t>(entries[h] != self);
   }
+  const std::size_t unknownEnd = kept;
   r.places = start_.data();
-  return kKeep(r, entries, after, n, offsets, kept);
+  kept = kKeep(r, entries, after, n, offsets, kept);
+  return {0, static_cast<std::int32_t>(kept), static_cast<std::int32_t>(unknown),
+          static_cast<std::int32_t>(unknownEnd)};
 }
 
 void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
@@ -469,14 +471,20 @@ void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
   const std::int32_t reach2 = reach_[i] * reach_[i], self = static_cast<std::int32_t>(i);
   std::size_t n = 0;
   if (list.count == kScan) {
-    n = kAllContacts(listed_, {now_.data(), nullptr, origin, Low(here), High(here), reach2, self},
+    n = kAllContacts(listed_, {now_.data(), nullptr, Low(here), High(here), reach2, self},
                      hits_.data());
   } else {
     const std::size_t first = c % kSlots * slotRoom_ + static_cast<std::size_t>(list.first);
-    n = kListContacts(entries_.data() + first, static_cast<std::size_t>(list.count),
-                      {now_.data(), offsets_.data() + first, origin, Low(here) - Low(origin),
-                       High(here) - High(origin), reach2, self},
-                      hits_.data());
+    const std::int32_t* entries = entries_.data() + first;
+    std::uint32_t* offsets = offsets_.data() + first;
+    // The candidates that had not moved when proposed have by now.
+    for (auto h = static_cast<std::size_t>(list.unknown);
+         h < static_cast<std::size_t>(list.unknownEnd); ++h)
+      offsets[h] = Relative(now_[static_cast<std::size_t>(entries[h])], origin);
+    n = kListContacts(
+        entries, static_cast<std::size_t>(list.count),
+        {now_.data(), offsets, Low(here) - Low(origin), High(here) - High(origin), reach2, self},
+        hits_.data());
   }
   HandAlong(i, k, WithFar(k, kreise, n));
 }
@@ -513,14 +521,20 @@ void Tick::HandAlong(std::size_t i, Tkreis& k, std::size_t n) {
   const std::int32_t* hits = hits_.data();
   std::uint16_t carried = Motion(k.vx, k.vy);
   std::size_t h = 0;
-  // Four at a time, every load before the stores: the contacts are distinct balls.
+  // Four at a time, every load before the stores: the contacts are distinct balls. Their
+  // numbers two to a load: a pass is bound by its loads and stores.
   for (; h + 4 <= n; h += 4) {
-    const std::uint16_t a = motion[hits[h]], b = motion[hits[h + 1]], c = motion[hits[h + 2]],
-                        d = motion[hits[h + 3]];
-    motion[hits[h]] = carried;
-    motion[hits[h + 1]] = a;
-    motion[hits[h + 2]] = b;
-    motion[hits[h + 3]] = c;
+    std::uint64_t first, second;
+    std::memcpy(&first, hits + h, sizeof first);
+    std::memcpy(&second, hits + h + 2, sizeof second);
+    const auto ja = static_cast<std::uint32_t>(first), jb = static_cast<std::uint32_t>(first >> 32),
+               jc = static_cast<std::uint32_t>(second),
+               jd = static_cast<std::uint32_t>(second >> 32);
+    const std::uint16_t a = motion[ja], b = motion[jb], c = motion[jc], d = motion[jd];
+    motion[ja] = carried;
+    motion[jb] = a;
+    motion[jc] = b;
+    motion[jd] = c;
     carried = d;
   }
   for (; h < n; ++h)

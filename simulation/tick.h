@@ -82,6 +82,10 @@ class Tick {
   struct List {
     std::int32_t first = 0;  // in the slot's entries
     std::int32_t count = 0;  // or kPlain, kScan
+    // Its candidates [unknown, unknownEnd) had not moved yet when proposed: the pass gives them
+    // their offsets.
+    std::int32_t unknown = 0;
+    std::int32_t unknownEnd = 0;
   };
   struct alignas(64) Flag {
     std::atomic<std::uint32_t> value{0};
@@ -109,9 +113,9 @@ class Tick {
   // Starts fetching the lines that the passes of chunk c read first.
   void Prefetch(std::size_t c) const;
   // Gives the n candidates of ball i's pass their offsets and keeps those that may touch,
-  // in order; balls before `moved` have moved. Returns how many it keeps.
-  std::size_t Refine(std::size_t i, std::size_t moved, std::int32_t* entries,
-                     std::uint32_t* offsets, std::size_t n) const;
+  // in order; balls before `moved` have moved. Returns their list but its first.
+  List Refine(std::size_t i, std::size_t moved, std::int32_t* entries, std::uint32_t* offsets,
+              std::size_t n) const;
   void Finish() { over_.value.store(1, std::memory_order_release); }
 
   ContactGrid grid_;
