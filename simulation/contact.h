@@ -36,9 +36,8 @@ template <class I>
 
 #if defined(BALLS_WIDE)
 // The integer form for eight offsets at once, each packed as two 16-bit halves (dx in the low
-// one), with |dx|, |dy| <= kMaxPackedOffset: the sum of squares in one multiply-add. Each lane
-// of the mask it returns is -1 or 0.
-inline constexpr std::int32_t kMaxPackedOffset = 16383;
+// one), on the same domain (|dx|, |dy| <= kMaxNearOffset): the sum of squares in one
+// multiply-add. Each lane of the mask it returns is -1 or 0.
 [[gnu::always_inline]] BALLS_WIDE_TARGET inline __m256i NearPacked(__m256i d, __m256i reach2,
                                                                    __m256i nr, __m256i selfNr) {
   const __m256i beyond = _mm256_cmpgt_epi32(_mm256_madd_epi16(d, d), reach2);
