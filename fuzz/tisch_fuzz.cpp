@@ -100,7 +100,10 @@ TColor Colour(Reader& in) {
 
 class Scene {
  public:
-  Scene(int width, int height) : width_(width), height_(height), reference_(width, height) {}
+  Scene(int width, int height, Road road)
+      : width_(width), height_(height), reference_(width, height) {
+    Take(road, tisch_);
+  }
 
   void Add(std::int32_t x, std::int32_t y, std::int32_t radius, std::int32_t vx, std::int32_t vy,
            TColor farbe) {
@@ -167,13 +170,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 namespace {
 
-void Run(const std::uint8_t* data, std::size_t size) {
+void Run(const std::uint8_t* data, std::size_t size, Road road) {
   Reader in(data, size);
   const bool mainTable = (in.Byte() & kMainTableBits) == kMainTableBits;
   const int width = mainTable ? kMainWidth : in.Byte() % (kMaxSmallSide + 1);
   const int height = mainTable ? kMainHeight : in.Byte() % (kMaxSmallSide + 1);
   const int maxTicks = mainTable ? kMaxTicksMain : kMaxTicksSmall;
-  Scene scene(width, height);
+  Scene scene(width, height, road);
   int ticks = 0;
   while (!in.Empty() && ticks < maxTicks) {
     const std::uint8_t operation = in.Byte() % 4;
@@ -198,9 +201,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
 
 // Every input runs on both roads of the tick.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Take(Road::kOneCore);
-  Run(data, size);
-  Take(Road::kThreaded);
-  Run(data, size);
+  Run(data, size, Road::kOneCore);
+  Run(data, size, Road::kThreaded);
   return 0;
 }

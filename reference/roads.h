@@ -1,9 +1,7 @@
 #pragma once
 
-#include <limits>
-
+#include "klassen.h"
 #include "tick.h"
-#include "workers.h"
 
 // The two roads a tick may take, which must give the same balls and pixels: its own thread
 // alone, and with the workers proposing contacts even on the smallest tables and with a
@@ -14,16 +12,18 @@ inline const char* Name(Road road) {
   return road == Road::kOneCore ? "OneCore" : "Threaded";
 }
 
-inline void Take(Road road) {
-  const bool threaded = road == Road::kThreaded;
-  Workers::Shared().Limit(threaded ? std::numeric_limits<std::size_t>::max() : 0);
-  Tick::threadedFrom = threaded ? 0 : Tick::kThreadedFrom;
-  Tick::helpersFrom = threaded ? 1 : Tick::kHelpersFrom;
+inline Tick::Options OptionsFor(Road road) {
+  Tick::Options options;
+  if (road == Road::kThreaded) {
+    options.threadedFrom = 0;
+    options.helpersFrom = 1;
+  } else {
+    options.maxHelpers = 0;
+  }
+  return options;
 }
 
-// What a program gets unless it chooses: the workers where they pay.
-inline void TakeDefaultRoad() {
-  Workers::Shared().Limit(std::numeric_limits<std::size_t>::max());
-  Tick::threadedFrom = Tick::kThreadedFrom;
-  Tick::helpersFrom = Tick::kHelpersFrom;
+// Sends the table's ticks down the road.
+inline void Take(Road road, tTisch& tisch) {
+  tisch.Machinery().options = OptionsFor(road);
 }

@@ -74,6 +74,9 @@ class tTisch : public TObject {
   // every ball; a tick's fast road makes the same exchanges from proposed candidates.
   void Stoss(Tkreis& k);
 
+  // The tick's machinery, for tests and benchmarks to choose its road through its options.
+  Tick& Machinery() { return tick_; }
+
   TImage* bild = nullptr;  // owned by the window
   std::unique_ptr<TTimer> timer;
   std::vector<Tkreis*> kreise;

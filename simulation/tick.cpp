@@ -261,7 +261,7 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
   const std::size_t perPass = std::min(room, 128 + room / kRoomShare) + ContactGrid::kSpill;
   slotRoom_ = std::max(slotRoom_, kPassesPerChunk * perPass);
   // The tick's own thread also finds contacts on the grid; the workers only propose.
-  scratch_.resize(kMaxHelpers + 1);
+  scratch_.resize(std::max(scratch_.size(), options.maxHelpers + 1));
   ContactGrid::Reserve(scratch_[0], room);
   for (std::size_t task = 1; task < scratch_.size(); ++task)
     ContactGrid::ReserveProposing(scratch_[task], room, slotRoom_);
@@ -319,10 +319,10 @@ bool Tick::Begin(const std::vector<Tkreis*>& kreise) {
 }
 
 std::size_t Tick::Helpers() const {
-  if (!live_ || listed_ < threadedFrom) return 0;
+  if (!live_ || listed_ < options.threadedFrom) return 0;
   const std::size_t helpers =
-      std::min({Workers::Shared().Threads(), kMaxHelpers, scratch_.size() - 1});
-  return helpers >= helpersFrom ? helpers : 0;
+      std::min({Workers::Shared().Threads(), options.maxHelpers, scratch_.size() - 1});
+  return helpers >= options.helpersFrom ? helpers : 0;
 }
 
 void Tick::End(const std::vector<Tkreis*>& kreise) {

@@ -39,18 +39,21 @@ class Tick {
   static constexpr std::size_t kSlots = 16;       // chunks proposed and not yet read, at most
   static constexpr std::int32_t kMaxSpeed = 127;  // pixels per tick, within a byte
   static_assert(2 * kMaxSpeed <= ContactGrid::kMaxSlack);
-  // Proposing threads besides the tick's own, at most: the passes read candidates about as
-  // fast as six threads propose them.
-  static constexpr std::size_t kMaxHelpers = 6;
-  // Proposing threads from which the workers take part: with fewer, the passes wait for them,
-  // and the tick's own thread alone, which finds each pass's contacts at once, is as fast
-  // (two) or faster (one). Tests lower helpersFrom to run the threaded road on small machines.
-  static constexpr std::size_t kHelpersFrom = 3;
-  static inline std::size_t helpersFrom = kHelpersFrom;
-  // Balls from which the workers propose: below, the tick is too short for them to pay.
-  // Tests lower threadedFrom to run the threaded road on small scenes.
-  static constexpr std::size_t kThreadedFrom = 4096;
-  static inline std::size_t threadedFrom = kThreadedFrom;
+
+  // When the workers take part. The program keeps the defaults; tests and benchmarks choose a
+  // road through them.
+  struct Options {
+    // Balls from which the workers propose: below, the tick is too short for them to pay.
+    std::size_t threadedFrom = 4096;
+    // Proposing threads from which the workers take part: with fewer, the passes wait for
+    // them, and the tick's own thread alone, which finds each pass's contacts at once, is as
+    // fast (two) or faster (one).
+    std::size_t helpersFrom = 3;
+    // Proposing threads besides the tick's own, at most: the passes read candidates about as
+    // fast as six threads propose them.
+    std::size_t maxHelpers = 6;
+  };
+  Options options;
 
   // Room for `balls` balls on a table of width x height pixels. Allocates: called when a
   // ball is added, never while a tick runs.

@@ -31,7 +31,10 @@ constexpr int kScale = 1;
 // The real table and the reference, driven alike.
 class Pair {
  public:
-  Pair(int width, int height) : tisch_(0, 0, width, height, &window_), reference_(width, height) {}
+  Pair(int width, int height, Road road)
+      : tisch_(0, 0, width, height, &window_), reference_(width, height) {
+    Take(road, tisch_);
+  }
 
   void Add(std::int32_t x, std::int32_t y, std::int32_t r, std::int32_t vx, std::int32_t vy,
            TColor c) {
@@ -57,11 +60,7 @@ class Pair {
 };
 
 // Every scene runs on both roads of the tick.
-class Differential : public testing::TestWithParam<Road> {
- protected:
-  void SetUp() override { Take(GetParam()); }
-  void TearDown() override { TakeDefaultRoad(); }
-};
+class Differential : public testing::TestWithParam<Road> {};
 
 class Scene {
  public:
@@ -111,7 +110,7 @@ TEST_P(Differential, DensePiles) {
   for (unsigned seed = 1; seed <= 24 / kScale; ++seed) {
     Scene s(seed);
     const int w = s.Pick(40, 220), h = s.Pick(30, 160);
-    Pair pair(w, h);
+    Pair pair(w, h, GetParam());
     const int cx = s.Pick(0, w), cy = s.Pick(0, h), spread = s.Pick(2, 40);
     const int balls = s.Pick(20, 140);
     for (int i = 0; i < balls; ++i)
@@ -127,7 +126,7 @@ TEST_P(Differential, WallsAndCorners) {
   for (unsigned seed = 100; seed < 100 + 24 / kScale; ++seed) {
     Scene s(seed);
     const int w = s.Pick(60, 200), h = s.Pick(50, 150);
-    Pair pair(w, h);
+    Pair pair(w, h, GetParam());
     for (int i = 0; i < 60; ++i) {
       const std::int32_t r = s.Chance(90) ? s.Pick(0, 25) : s.Radius();
       const std::int32_t wallX[] = {r, r - 1, r + 1, w - r, w - r - 1, w - r + 1, s.Pick(0, w)};
@@ -146,7 +145,7 @@ TEST_P(Differential, FarOffHugeAndFast) {
   for (unsigned seed = 200; seed < 200 + 24 / kScale; ++seed) {
     Scene s(seed);
     const int w = s.Pick(40, 160), h = s.Pick(30, 120);
-    Pair pair(w, h);
+    Pair pair(w, h, GetParam());
     for (int i = 0; i < 50; ++i) {
       std::int32_t x = s.Pick(-20, w + 20), y = s.Pick(-20, h + 20), r = s.Radius();
       std::int32_t vx = s.Pick(-3, 3), vy = s.Pick(-3, 3);
@@ -191,7 +190,7 @@ TEST_P(Differential, BallsOffTheGridAmongACrowd) {
   for (unsigned seed = 300; seed < 300 + 12 / kScale; ++seed) {
     Scene s(seed);
     const int w = s.Pick(100, 300), h = s.Pick(80, 200);
-    Pair pair(w, h);
+    Pair pair(w, h, GetParam());
     for (int i = 0; i < 400; ++i) {
       std::int32_t x = s.Pick(0, w), y = s.Pick(0, h);
       const std::int32_t r = s.Pick(3, 40), vx = s.Pick(-3, 3), vy = s.Pick(-3, 3);
@@ -215,7 +214,7 @@ TEST_P(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
   for (unsigned seed = 300; seed < 300 + 24 / kScale; ++seed) {
     Scene s(seed);
     const int w = s.Pick(60, 200), h = s.Pick(50, 150);
-    Pair pair(w, h);
+    Pair pair(w, h, GetParam());
     const auto add = [&] {
       pair.Add(s.Pick(0, w), s.Pick(0, h), s.Pick(1, 20), s.Pick(-3, 3), s.Pick(-3, 3), s.Colour());
     };
@@ -268,7 +267,7 @@ TEST_P(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
 TEST_P(Differential, ButtonBallsOnTheFullTable) {
   for (unsigned seed = 400; seed < 400 + 4 / kScale + 1; ++seed) {
     Scene s(seed);
-    Pair pair(700, 500);
+    Pair pair(700, 500, GetParam());
     for (int i = 0; i < 300; ++i) {
       const ButtonBall b = DrawButtonBall([&](std::int32_t n) { return s.Pick(0, n - 1); });
       pair.Add(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
@@ -283,6 +282,7 @@ TEST_P(Differential, ButtonBallsOnTheFullTable) {
 TEST_P(Differential, BallAddedDuringATickTakesPartInTheContactsAfterIt) {
   BareWindow window;
   tTisch tisch(0, 0, 200, 200, &window);
+  Take(GetParam(), tisch);
   tisch.NeuerKreis(100, 100, 20, 1, 0, clRed);
   tisch.NeuerKreis(150, 150, 5, 0, 0, clBlue);
   TCanvas* canvas = tisch.bild->Canvas();

@@ -24,6 +24,7 @@ constexpr int kTicks = 100;
 constexpr TColor kColours[] = {clRed, clBlue, clGreen, clBlack};
 
 struct Table {
+  explicit Table(Road road) { Take(road, tisch); }
   BareWindow window;
   tTisch tisch{0, 0, 700, 500, &window};
 };
@@ -65,17 +66,14 @@ testing::AssertionResult Same(const tTisch& a, const tTisch& b) {
 }
 
 TEST(ThreadedTick, SameBallsAndPixelsAsOneThreadOnDensePiles) {
-  Table one, many;
+  Table one(Road::kOneCore), many(Road::kThreaded);
   Fill(one.tisch);
   Fill(many.tisch);
   for (int tick = 0; tick < kTicks; ++tick) {
-    Take(Road::kOneCore);
     one.tisch.Schritt();
-    Take(Road::kThreaded);
     many.tisch.Schritt();
     ASSERT_TRUE(Same(one.tisch, many.tisch)) << "tick " << tick;
   }
-  TakeDefaultRoad();
 }
 
 }  // namespace
