@@ -2,14 +2,31 @@
 
 #include "klassen.h"
 #include "tick.h"
+#include "workers.h"
 
-// The two roads a tick may take, which must give the same balls and pixels: its own thread
-// alone, and with the workers proposing contacts even on the smallest tables and with a
-// single worker (on a machine with one core both are the first).
-enum class Road { kOneCore, kThreaded };
+// The two fast roads a tick may take, which must give the same balls and pixels as the plain
+// one: its own thread alone, and with the workers proposing contacts even on the smallest
+// tables and with a single worker.
+using Road = Tick::Road;
 
 inline const char* Name(Road road) {
-  return road == Road::kOneCore ? "OneCore" : "Threaded";
+  switch (road) {
+    case Road::kNone:
+      return "None";
+    case Road::kPlain:
+      return "Plain";
+    case Road::kOneCore:
+      return "OneCore";
+    case Road::kThreaded:
+      return "Threaded";
+  }
+  return "?";
+}
+
+// The fast road a tick sent down `road` takes: on a machine with one core there are no
+// workers, and the threaded road is the one-core road.
+inline Road Expected(Road road) {
+  return road == Road::kThreaded && Workers::Shared().Threads() == 0 ? Road::kOneCore : road;
 }
 
 inline Tick::Options OptionsFor(Road road) {

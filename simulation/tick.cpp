@@ -1,3 +1,5 @@
+// The tick's fast roads: the road decision, the passes on the grid and from the ring, the
+// proposing of chunks, and the vector loops that test candidates.
 #include "tick.h"
 
 // The rule's 32-byte lanes pass only through functions that are always inlined into the
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 #include "contact.h"
@@ -23,14 +24,6 @@ namespace {
 
 // A packed place nowhere near any ball of the grid's area.
 constexpr std::uint32_t kNowherePacked = 0x40004000u;
-
-void Relax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
 
 std::int32_t Low(std::uint32_t packed) {
   return static_cast<std::int16_t>(packed & 0xFFFFu);
@@ -259,12 +252,13 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
   // Room for the candidates of a chunk's passes, as many as the crowd suggests; a pass that
   // does not fit looks at every ball.
   const std::size_t perPass = std::min(room, 128 + room / kRoomShare) + ContactGrid::kSpill;
-  slotRoom_ = std::max(slotRoom_, kPassesPerChunk * perPass);
+  // The ring grows with the room, which doubles already.
+  ring_.Reserve(kPassesPerChunk * perPass);
   // The tick's own thread also finds contacts on the grid; the workers only propose.
   scratch_.resize(std::max(scratch_.size(), options.maxHelpers + 1));
   ContactGrid::Reserve(scratch_[0], room);
   for (std::size_t task = 1; task < scratch_.size(); ++task)
-    ContactGrid::ReserveProposing(scratch_[task], room, slotRoom_);
+    ContactGrid::ReserveProposing(scratch_[task], room, ring_.Room());
   grow(start_, room);
   grow(reach_, room);
   grow(now_, room + ContactGrid::kPadding);
@@ -273,22 +267,20 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
   grow(merged_, room + ContactGrid::kPadding);
   grow(far_, room);
   grow(farHits_, room);
-  // The ring grows with the room, which doubles already.
-  if (entries_.size() < kSlots * slotRoom_) entries_.resize(kSlots * slotRoom_);
-  if (offsets_.size() < kSlots * slotRoom_) offsets_.resize(kSlots * slotRoom_);
-  grow(lists_, kSlots * kPassesPerChunk);
 }
 
-bool Tick::Begin(const std::vector<Tkreis*>& kreise) {
+Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
+  // The fast roads need every ball numbered with its index, on one canvas that runs no code
+  // of the program's own while it draws, and none faster than kMaxSpeed.
   const std::size_t m = kreise.size();
-  if (m == 0 || m > start_.size() || m > grid_.Room()) return false;
+  if (m == 0 || m > start_.size() || m > grid_.Room()) return Road::kPlain;
   const TCanvas* canvas = kreise[0]->canvas;
-  if (canvas == nullptr || canvas->OnChange) return false;
+  if (canvas == nullptr || canvas->OnChange) return Road::kPlain;
   std::uint64_t bx = 0, by = 0;
   farCount_ = 0;
   for (std::size_t j = 0; j < m; ++j) {
     const Tkreis& k = *kreise[j];
-    if (k.nr != static_cast<std::int64_t>(j) || k.canvas != canvas) return false;
+    if (k.nr != static_cast<std::int64_t>(j) || k.canvas != canvas) return Road::kPlain;
     motion_[j] = Motion(k.vx, k.vy);
     bx = std::max<std::uint64_t>(bx, static_cast<std::uint64_t>(std::abs(std::int64_t{k.vx})));
     by = std::max<std::uint64_t>(by, static_cast<std::uint64_t>(std::abs(std::int64_t{k.vy})));
@@ -302,24 +294,21 @@ bool Tick::Begin(const std::vector<Tkreis*>& kreise) {
       far_[farCount_++] = static_cast<std::int32_t>(j);
     }
   }
-  if (bx > kMaxSpeed || by > kMaxSpeed) return false;
+  if (bx > kMaxSpeed || by > kMaxSpeed) return Road::kPlain;
   std::fill_n(now_.begin() + static_cast<std::ptrdiff_t>(m), ContactGrid::kPadding, kNowherePacked);
   grid_.Build(start_.data(), m);
   moveX_ = static_cast<std::int32_t>(bx);
   moveY_ = static_cast<std::int32_t>(by);
   listed_ = m;
-  chunks_ = (m + kPassesPerChunk - 1) / kPassesPerChunk;
+  helpers_ = Helpers();
+  if (helpers_ == 0) return Road::kOneCore;
   reading_ = 0;
-  for (Flag& flag : ready_)
-    flag.value.store(0, std::memory_order_relaxed);
-  next_.value.store(0, std::memory_order_relaxed);
-  read_.value.store(0, std::memory_order_relaxed);
-  over_.value.store(0, std::memory_order_relaxed);
-  return true;
+  ring_.Begin((m + kPassesPerChunk - 1) / kPassesPerChunk);
+  return Road::kThreaded;
 }
 
 std::size_t Tick::Helpers() const {
-  if (!live_ || listed_ < options.threadedFrom) return 0;
+  if (listed_ < options.threadedFrom) return 0;
   const std::size_t helpers =
       std::min({Workers::Shared().Threads(), options.maxHelpers, scratch_.size() - 1});
   return helpers >= options.helpersFrom ? helpers : 0;
@@ -333,14 +322,14 @@ void Tick::End(const std::vector<Tkreis*>& kreise) {
 }
 
 void Tick::Fetch(std::size_t i, Tkreis& k) const {
-  if (!live_) return;
+  if (!Live()) return;
   k.vx = Vx(motion_[i]);
   k.vy = Vy(motion_[i]);
 }
 
 void Tick::Moved(std::size_t i, const Tkreis& k) {
-  if (!live_ || reach_[i] == kFar) return;
-  if (ahead_) {
+  if (!Live() || reach_[i] == kFar) return;
+  if (road_ == Road::kThreaded) {
     now_[i] = grid_.Pack(k.x, k.y);
   } else {
     grid_.Follow(static_cast<std::int32_t>(i), grid_.Pack(k.x, k.y));
@@ -348,86 +337,54 @@ void Tick::Moved(std::size_t i, const Tkreis& k) {
 }
 
 void Tick::Propose(std::size_t task) {
-  ContactGrid::Scratch& scratch = scratch_[task];
-  while (over_.value.load(std::memory_order_acquire) == 0) {
-    const std::uint32_t c = next_.value.fetch_add(1, std::memory_order_relaxed);
-    if (c >= chunks_) return;
-    // The slot is free once the passes are done with the chunk kSlots before.
-    while (c >= read_.value.load(std::memory_order_acquire) + kSlots) {
-      if (over_.value.load(std::memory_order_acquire) != 0) return;
-      Relax();
-    }
-    Fill(c, scratch);
-    ready_[c % kSlots].value.store(c + 1, std::memory_order_release);
-  }
-}
-
-void Tick::Await(std::size_t c) {
-  const std::atomic<std::uint32_t>& ready = ready_[c % kSlots].value;
-  for (;;) {
-    if (ready.load(std::memory_order_acquire) == c + 1) return;
-    // Untaken: this thread has done with every chunk before c, so c's slot is free.
-    auto expected = static_cast<std::uint32_t>(c);
-    if (next_.value.load(std::memory_order_relaxed) == c &&
-        next_.value.compare_exchange_strong(expected, expected + 1, std::memory_order_relaxed)) {
-      Fill(c, scratch_[0]);
-      return;
-    }
-    Relax();
-  }
-}
-
-void Tick::Prefetch(std::size_t c) const {
-  // The other threads wrote these lines: fetching them while this chunk's passes run keeps
-  // the next chunk from starting with misses one after the other.
-  const std::size_t slot = c % kSlots;
-  __builtin_prefetch(&ready_[slot].value);
-  __builtin_prefetch(lists_.data() + slot * kPassesPerChunk);
-  for (std::size_t line = 0; line < kPrefetchLines; ++line) {
-    __builtin_prefetch(entries_.data() + slot * slotRoom_ + line * 16);
-    __builtin_prefetch(offsets_.data() + slot * slotRoom_ + line * 16);
+  std::size_t c = 0;
+  while (ring_.Take(c)) {
+    Fill(c, scratch_[task]);
+    ring_.Publish(c);
   }
 }
 
 void Tick::Fill(std::size_t c, ContactGrid::Scratch& scratch) {
-  std::int32_t* entries = entries_.data() + c % kSlots * slotRoom_;
-  std::uint32_t* offsets = offsets_.data() + c % kSlots * slotRoom_;
-  List* lists = lists_.data() + c % kSlots * kPassesPerChunk;
+  const ChunkRing::Slot slot = ring_.At(c);
+  const std::size_t room = ring_.Room();
   // The balls that have moved in this tick so far: those of the chunks the passes are done
   // with.
-  const std::size_t moved = read_.value.load(std::memory_order_acquire) * kPassesPerChunk;
+  const std::size_t moved = ring_.Released() * kPassesPerChunk;
   std::size_t used = 0;
   for (std::size_t p = 0; p < kPassesPerChunk; ++p) {
     const std::size_t i = c * kPassesPerChunk + p;
     if (i >= listed_) break;
     if (reach_[i] < 0) {
-      lists[p] = {0, kPlain};
+      slot.lists[p] = {0, kPlain};
       continue;
     }
     // Room for the candidates and the padding up to a multiple of four.
-    const std::size_t free = slotRoom_ - used;
-    std::size_t n =
-        free <= ContactGrid::kSpill
-            ? ContactGrid::kOverflow
-            : grid_.Propose({start_[i], static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_},
-                            scratch, entries + used, free - ContactGrid::kSpill);
-    if (n == ContactGrid::kOverflow) {
-      lists[p] = {0, kScan};
+    const std::size_t free = room - used;
+    if (free <= ContactGrid::kSpill) {
+      slot.lists[p] = {0, kFull};
       continue;
     }
-    lists[p] = Refine(i, moved, entries + used, offsets + used, n);
-    lists[p].first = static_cast<std::int32_t>(used);
-    n = static_cast<std::size_t>(lists[p].count);
+    std::int32_t* entries = slot.entries + used;
+    std::uint32_t* offsets = slot.offsets + used;
+    std::size_t n =
+        grid_.Propose({start_[i], static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_}, scratch,
+                      entries, free - ContactGrid::kSpill);
+    if (n == ContactGrid::kOverflow) {
+      slot.lists[p] = {0, kScan};
+      continue;
+    }
+    slot.lists[p] = Refine(i, moved, entries, offsets, used, n);
+    n = static_cast<std::size_t>(slot.lists[p].count);
     // The padding is the pass's own ball, which the rule never finds.
     const std::size_t end = (n + ContactGrid::kPadding - 1) & ~(ContactGrid::kPadding - 1);
-    std::fill(entries + used + n, entries + used + end, static_cast<std::int32_t>(i));
-    std::fill(offsets + used + n, offsets + used + end, 0);
+    std::fill(entries + n, entries + end, static_cast<std::int32_t>(i));
+    std::fill(offsets + n, offsets + end, 0);
     used += end;
   }
 }
 
 Tick::List Tick::Refine(std::size_t i, std::size_t moved, std::int32_t* entries,
-                        std::uint32_t* offsets, std::size_t n) const {
+                        std::uint32_t* offsets, std::size_t first, std::size_t n) const {
   // In list order: the balls before `moved` stand where now_ says, those after i where they
   // began; the others' places are not known yet.
   const auto self = static_cast<std::int32_t>(i);
@@ -446,23 +403,28 @@ Tick::List Tick::Refine(std::size_t i, std::size_t moved, std::int32_t* entries,
   const std::size_t unknownEnd = kept;
   r.places = start_.data();
   kept = kKeep(r, entries, after, n, offsets, kept);
-  return {0, static_cast<std::int32_t>(kept), static_cast<std::int32_t>(unknown),
-          static_cast<std::int32_t>(unknownEnd)};
+  return {static_cast<std::int32_t>(first), static_cast<std::int32_t>(kept),
+          static_cast<std::int32_t>(unknown), static_cast<std::int32_t>(unknownEnd)};
 }
 
 void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
-  if (!ahead_) {
+  if (road_ == Road::kThreaded) {
+    PassFromRing(i, k, kreise);
+  } else {
     PassAtOnce(i, k, kreise);
-    return;
   }
+}
+
+void Tick::PassFromRing(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
   const std::size_t c = i / kPassesPerChunk;
   if (reading_ != c + 1) {
-    if (reading_ != 0) read_.value.store(static_cast<std::uint32_t>(c), std::memory_order_release);
-    Await(c);
+    if (reading_ != 0) ring_.Release(c);
+    ring_.Await(c, [this](std::size_t chunk) { Fill(chunk, scratch_[0]); });
     reading_ = c + 1;
-    Prefetch(c + 1);
+    ring_.Prefetch(c + 1);
   }
-  const List& list = lists_[c % kSlots * kPassesPerChunk + i % kPassesPerChunk];
+  const ChunkRing::Slot slot = ring_.At(c);
+  const List& list = slot.lists[i % kPassesPerChunk];
   if (list.count == kPlain) {
     PassAll(i, k, kreise);
     return;
@@ -470,13 +432,15 @@ void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
   const std::uint32_t origin = start_[i], here = now_[i];
   const std::int32_t reach2 = reach_[i] * reach_[i], self = static_cast<std::int32_t>(i);
   std::size_t n = 0;
-  if (list.count == kScan) {
+  if (list.count == kScan || list.count == kFull) {
+    ++counts_.scanPasses;
+    if (list.count == kFull) ++counts_.roomUsedUp;
     n = kAllContacts(listed_, {now_.data(), nullptr, Low(here), High(here), reach2, self},
                      hits_.data());
   } else {
-    const std::size_t first = c % kSlots * slotRoom_ + static_cast<std::size_t>(list.first);
-    const std::int32_t* entries = entries_.data() + first;
-    std::uint32_t* offsets = offsets_.data() + first;
+    ++counts_.listPasses;
+    const std::int32_t* entries = slot.entries + list.first;
+    std::uint32_t* offsets = slot.offsets + list.first;
     // The candidates that had not moved when proposed have by now.
     for (auto h = static_cast<std::size_t>(list.unknown);
          h < static_cast<std::size_t>(list.unknownEnd); ++h)
@@ -494,6 +458,7 @@ void Tick::PassAtOnce(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& krei
     PassAll(i, k, kreise);
     return;
   }
+  ++counts_.gridPasses;
   const std::size_t n = grid_.Touching(
       {grid_.Pack(k.x, k.y), static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_}, scratch_[0],
       hits_.data());
@@ -508,6 +473,7 @@ std::size_t Tick::WithFar(const Tkreis& k, const std::vector<Tkreis*>& kreise, s
       farHits_[found++] = far_[f];
   }
   if (found == 0) return n;
+  ++counts_.farContacts;
   std::merge(hits_.begin(), hits_.begin() + static_cast<std::ptrdiff_t>(n), farHits_.begin(),
              farHits_.begin() + static_cast<std::ptrdiff_t>(found), merged_.begin());
   std::swap(hits_, merged_);
@@ -545,6 +511,7 @@ void Tick::HandAlong(std::size_t i, Tkreis& k, std::size_t n) {
 }
 
 void Tick::PassAll(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
+  ++counts_.allPasses;
   std::uint16_t carried = Motion(k.vx, k.vy);
   for (std::size_t j = 0; j < listed_; ++j) {
     const Tkreis& o = *kreise[j];

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "chunk_ring.h"
 #include "contact_grid.h"
 #include "workers.h"
 
@@ -33,12 +32,15 @@ class Tkreis;
 // the grid's area, looks at every ball; balls outside the area are tested by every pass.
 class Tick {
  public:
-  // Short chunks, many in the ring: one worker proposes a chunk while the passes read the
-  // fifteen before it, so that a chunk in a dense pile rarely keeps them waiting.
-  static constexpr std::size_t kPassesPerChunk = 2;
-  static constexpr std::size_t kSlots = 16;       // chunks proposed and not yet read, at most
   static constexpr std::int32_t kMaxSpeed = 127;  // pixels per tick, within a byte
   static_assert(2 * kMaxSpeed <= ContactGrid::kMaxSlack);
+  static constexpr std::size_t kPassesPerChunk = ChunkRing::kPassesPerChunk;
+
+  // The road a tick takes, decided when it begins (kNone: no tick under way).
+  // kPlain: the rules as written, every pass over every ball. kOneCore: each pass finds its
+  // contacts on the grid as it comes. kThreaded: workers propose the passes' candidates ahead
+  // of them into the ring.
+  enum class Road { kNone, kPlain, kOneCore, kThreaded };
 
   // When the workers take part. The program keeps the defaults; tests and benchmarks choose a
   // road through them.
@@ -55,17 +57,35 @@ class Tick {
   };
   Options options;
 
+  // What the last tick did: its road, and how its contact passes went.
+  struct Counts {
+    Road road = Road::kNone;
+    std::size_t gridPasses = 0;  // found their contacts on the grid as they came
+    std::size_t listPasses = 0;  // tested the candidates proposed for them
+    // Had more candidates than their slot had room for, and tested every ball.
+    std::size_t scanPasses = 0;
+    std::size_t roomUsedUp = 0;  // of those, the chunk's earlier pass had used up the room
+    // Looked at every ball with the rule for any values: a reach the grid does not propose
+    // for, or a ball outside its area.
+    std::size_t allPasses = 0;
+    std::size_t farContacts = 0;   // passes that touched balls outside the grid's area
+    std::size_t ownChunks = 0;     // chunks the tick's own thread proposed
+    std::size_t workerChunks = 0;  // chunks the workers proposed
+  };
+  const Counts& LastTick() const { return counts_; }
+
   // Room for `balls` balls on a table of width x height pixels. Allocates: called when a
   // ball is added, never while a tick runs.
   void Reserve(std::size_t balls, int width, int height);
-  bool Running() const { return running_; }
+  bool Running() const { return road_ != Road::kNone; }
 
   // Runs body, the tick's loop over the balls of kreise, on this thread; the workers propose
   // alongside when they pay.
   template <class Body>
   void Run(const std::vector<Tkreis*>& kreise, Body&& body);
 
-  bool Live() const { return live_; }
+  // Whether the tick under way takes a fast road, which needs Fetch, Moved and Pass.
+  bool Live() const { return road_ == Road::kOneCore || road_ == Road::kThreaded; }
   // Before ball i's step: k = kreise[i] takes its velocity from the tick's table.
   void Fetch(std::size_t i, Tkreis& k) const;
   // Ball i has moved to the place in its fields.
@@ -75,31 +95,25 @@ class Tick {
   void Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
 
  private:
-  static constexpr std::int32_t kPlain = -1;  // a pass on the plain road
-  static constexpr std::int32_t kScan = -2;   // too many candidates: the pass looks at all
+  // Markers in reach_ and in a List's count.
+  static constexpr std::int32_t kPlain = -1;  // a pass that looks at every ball
+  static constexpr std::int32_t kScan = -2;   // too many candidates: the pass tests every ball
   static constexpr std::int32_t kFar = -3;    // a reach: the ball lies outside the grid's area
+  static constexpr std::int32_t kFull = -4;   // the slot's room was used up: as kScan
   // Each pass's room in the ring, beyond 128 candidates, is the balls over this.
   static constexpr std::size_t kRoomShare = 8;
-  // Cache lines of a chunk's candidates and of their offsets fetched ahead of its passes.
-  static constexpr std::size_t kPrefetchLines = 4;
-  struct List {
-    std::int32_t first = 0;  // in the slot's entries
-    std::int32_t count = 0;  // or kPlain, kScan
-    // Its candidates [unknown, unknownEnd) had not moved yet when proposed: the pass gives them
-    // their offsets.
-    std::int32_t unknown = 0;
-    std::int32_t unknownEnd = 0;
-  };
-  struct alignas(64) Flag {
-    std::atomic<std::uint32_t> value{0};
-  };
+  using List = ChunkRing::List;
 
-  // Takes the start of the tick from kreise; false when it takes the plain road.
-  bool Begin(const std::vector<Tkreis*>& kreise);
+  // Takes the start of the tick from kreise and decides its road, in this one place.
+  Road Begin(const std::vector<Tkreis*>& kreise);
+  // How many workers propose alongside the tick's own thread, on a fast road.
+  std::size_t Helpers() const;
   // Gives the balls their velocities back.
   void End(const std::vector<Tkreis*>& kreise);
   // A pass that finds its contacts on the grid as it comes.
   void PassAtOnce(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
+  // A pass that tests the candidates proposed for it in the ring.
+  void PassFromRing(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
   // Hands k's velocity along its n contacts in hits_.
   void HandAlong(std::size_t i, Tkreis& k, std::size_t n);
   // Merges into the n contacts in hits_, in list order, the balls outside the grid's area
@@ -107,22 +121,18 @@ class Tick {
   std::size_t WithFar(const Tkreis& k, const std::vector<Tkreis*>& kreise, std::size_t n);
   // A pass that looks at every ball with the rule for any values.
   void PassAll(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
-  std::size_t Helpers() const;
   // A worker's task: proposes chunks until there are none left or the tick is over.
   void Propose(std::size_t task);
-  // The tick's own thread waits for chunk c, or proposes it itself when no one has taken it.
-  void Await(std::size_t c);
+  // Proposes chunk c into its slot.
   void Fill(std::size_t c, ContactGrid::Scratch& scratch);
-  // Starts fetching the lines that the passes of chunk c read first.
-  void Prefetch(std::size_t c) const;
-  // Gives the n candidates of ball i's pass their offsets and keeps those that may touch,
-  // in order; balls before `moved` have moved. Returns their list but its first.
+  // Gives the n candidates of ball i's pass, at entries[first ...], their offsets and keeps
+  // those that may touch, in order; balls before `moved` have moved.
   List Refine(std::size_t i, std::size_t moved, std::int32_t* entries, std::uint32_t* offsets,
-              std::size_t n) const;
-  void Finish() { over_.value.store(1, std::memory_order_release); }
+              std::size_t first, std::size_t n) const;
 
   ContactGrid grid_;
-  std::vector<ContactGrid::Scratch> scratch_;  // per proposing task
+  ChunkRing ring_;
+  std::vector<ContactGrid::Scratch> scratch_;  // per proposing task, the tick's own first
   // Per ball, from the tick's start: its packed place and its reach, or kPlain, or kFar for a
   // ball outside the grid's area (its place then nowhere near, in start_ and now_ alike).
   std::vector<std::uint32_t> start_;
@@ -138,47 +148,34 @@ class Tick {
   std::vector<std::int32_t> far_;      // the balls outside the grid's area, in list order
   std::vector<std::int32_t> farHits_;  // those of them that touch the pass's ball
   std::size_t farCount_ = 0;
-  std::vector<std::int32_t> entries_;  // per slot, slotRoom_ candidates
-  // Per entry, the candidate's offset from the pass's ball at the tick's start, from the
-  // place the candidate stands at for that pass where it was known when proposed.
-  std::vector<std::uint32_t> offsets_;
-  std::vector<List> lists_;  // per slot, kPassesPerChunk lists
-  std::size_t slotRoom_ = 0;
   std::size_t listed_ = 0;  // balls when the tick began
-  std::size_t chunks_ = 0;
   std::int32_t moveX_ = 0;  // the largest |vx| at the tick's start, and |vy|
   std::int32_t moveY_ = 0;
-  bool running_ = false;
-  bool live_ = false;
-  bool ahead_ = false;       // the workers propose; else each pass finds its contacts at once
+  Road road_ = Road::kNone;
+  std::size_t helpers_ = 0;  // on the threaded road
   std::size_t reading_ = 0;  // chunk the passes read, plus one; 0 before the first
-  // Between the tick's own thread and the workers: chunk c + 1 once slot c % kSlots holds it,
-  // the next chunk to take, how many chunks the passes have done with, the end of the tick.
-  std::array<Flag, kSlots> ready_;
-  Flag next_;
-  Flag read_;
-  Flag over_;
+  Counts counts_;
 };
 
 template <class Body>
 void Tick::Run(const std::vector<Tkreis*>& kreise, Body&& body) {
-  running_ = true;
-  live_ = Begin(kreise);
-  const std::size_t helpers = Helpers();
-  ahead_ = helpers > 0;
-  if (helpers == 0) {
-    body();
-  } else {
-    Workers::Shared().Run(helpers + 1, [&](std::size_t task) {
+  counts_ = {};
+  road_ = Begin(kreise);
+  if (road_ == Road::kThreaded) {
+    Workers::Shared().Run(helpers_ + 1, [&](std::size_t task) {
       if (task == 0) {
         body();
-        Finish();
+        ring_.Finish();
       } else {
         Propose(task);
       }
     });
+    counts_.ownChunks = ring_.TickCounts().byReader;
+    counts_.workerChunks = (listed_ + kPassesPerChunk - 1) / kPassesPerChunk - counts_.ownChunks;
+  } else {
+    body();
   }
-  if (live_) End(kreise);
-  live_ = false;
-  running_ = false;
+  if (Live()) End(kreise);
+  counts_.road = road_;
+  road_ = Road::kNone;
 }

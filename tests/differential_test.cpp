@@ -4,6 +4,7 @@
 // and beyond the disc table, fields written between ticks, balls added in between.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -28,12 +29,18 @@ constexpr int kScale = 4;  // the sanitizers make every tick several times slowe
 constexpr int kScale = 1;
 #endif
 
+// The road a test sends its tables down, and the roads their ticks took.
+struct Roads {
+  Road wanted = Road::kOneCore;
+  std::array<int, 4> taken{};
+};
+
 // The real table and the reference, driven alike.
 class Pair {
  public:
-  Pair(int width, int height, Road road)
-      : tisch_(0, 0, width, height, &window_), reference_(width, height) {
-    Take(road, tisch_);
+  Pair(int width, int height, Roads& roads)
+      : tisch_(0, 0, width, height, &window_), reference_(width, height), roads_(roads) {
+    Take(roads.wanted, tisch_);
   }
 
   void Add(std::int32_t x, std::int32_t y, std::int32_t r, std::int32_t vx, std::int32_t vy,
@@ -44,6 +51,7 @@ class Pair {
   void Tick() {
     tisch_.Schritt();
     reference_.Schritt();
+    ++roads_.taken[static_cast<std::size_t>(tisch_.Machinery().LastTick().road)];
   }
   std::size_t Size() const { return reference_.balls.size(); }
   // Both sides of ball i, for writing their fields alike.
@@ -57,10 +65,23 @@ class Pair {
   BareWindow window_;
   tTisch tisch_;
   ReferenceTable reference_;
+  Roads& roads_;
 };
 
 // Every scene runs on both roads of the tick.
-class Differential : public testing::TestWithParam<Road> {};
+// Every scene runs on both fast roads of the tick; each test checks that its ticks took the
+// road it asked for (or the plain one, where a scene calls for it) and never the other.
+class Differential : public testing::TestWithParam<Road> {
+ protected:
+  void TearDown() override {
+    const Road wanted = Expected(GetParam());
+    const Road other = wanted == Road::kOneCore ? Road::kThreaded : Road::kOneCore;
+    EXPECT_GT(roads_.taken[static_cast<std::size_t>(wanted)], 0) << Name(wanted);
+    EXPECT_EQ(roads_.taken[static_cast<std::size_t>(other)], 0) << Name(other);
+  }
+
+  Roads roads_{GetParam()};
+};
 
 class Scene {
  public:
@@ -110,7 +131,7 @@ TEST_P(Differential, DensePiles) {
   for (unsigned seed = 1; seed <= 24 / kScale; ++seed) {
     Scene s(seed);
     const int w = s.Pick(40, 220), h = s.Pick(30, 160);
-    Pair pair(w, h, GetParam());
+    Pair pair(w, h, roads_);
     const int cx = s.Pick(0, w), cy = s.Pick(0, h), spread = s.Pick(2, 40);
     const int balls = s.Pick(20, 140);
     for (int i = 0; i < balls; ++i)
@@ -126,7 +147,7 @@ TEST_P(Differential, WallsAndCorners) {
   for (unsigned seed = 100; seed < 100 + 24 / kScale; ++seed) {
     Scene s(seed);
     const int w = s.Pick(60, 200), h = s.Pick(50, 150);
-    Pair pair(w, h, GetParam());
+    Pair pair(w, h, roads_);
     for (int i = 0; i < 60; ++i) {
       const std::int32_t r = s.Chance(90) ? s.Pick(0, 25) : s.Radius();
       const std::int32_t wallX[] = {r, r - 1, r + 1, w - r, w - r - 1, w - r + 1, s.Pick(0, w)};
@@ -145,7 +166,7 @@ TEST_P(Differential, FarOffHugeAndFast) {
   for (unsigned seed = 200; seed < 200 + 24 / kScale; ++seed) {
     Scene s(seed);
     const int w = s.Pick(40, 160), h = s.Pick(30, 120);
-    Pair pair(w, h, GetParam());
+    Pair pair(w, h, roads_);
     for (int i = 0; i < 50; ++i) {
       std::int32_t x = s.Pick(-20, w + 20), y = s.Pick(-20, h + 20), r = s.Radius();
       std::int32_t vx = s.Pick(-3, 3), vy = s.Pick(-3, 3);
@@ -158,9 +179,11 @@ TEST_P(Differential, FarOffHugeAndFast) {
           x = s.Extreme();
           y = s.Extreme();
           break;
-        case 2:
-          vx = s.Extreme();
-          vy = s.Chance(50) ? s.Extreme() : vy;
+        case 2:  // too fast for the fast roads: only every other scene, so that half take them
+          if (seed % 2 == 0) {
+            vx = s.Extreme();
+            vy = s.Chance(50) ? s.Extreme() : vy;
+          }
           break;
         case 3:
           r = s.Chance(50) ? s.Extreme() : s.Pick(1 << 20, 1 << 30);
@@ -190,7 +213,7 @@ TEST_P(Differential, BallsOffTheGridAmongACrowd) {
   for (unsigned seed = 300; seed < 300 + 12 / kScale; ++seed) {
     Scene s(seed);
     const int w = s.Pick(100, 300), h = s.Pick(80, 200);
-    Pair pair(w, h, GetParam());
+    Pair pair(w, h, roads_);
     for (int i = 0; i < 400; ++i) {
       std::int32_t x = s.Pick(0, w), y = s.Pick(0, h);
       const std::int32_t r = s.Pick(3, 40), vx = s.Pick(-3, 3), vy = s.Pick(-3, 3);
@@ -214,7 +237,7 @@ TEST_P(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
   for (unsigned seed = 300; seed < 300 + 24 / kScale; ++seed) {
     Scene s(seed);
     const int w = s.Pick(60, 200), h = s.Pick(50, 150);
-    Pair pair(w, h, GetParam());
+    Pair pair(w, h, roads_);
     const auto add = [&] {
       pair.Add(s.Pick(0, w), s.Pick(0, h), s.Pick(1, 20), s.Pick(-3, 3), s.Pick(-3, 3), s.Colour());
     };
@@ -267,7 +290,7 @@ TEST_P(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
 TEST_P(Differential, ButtonBallsOnTheFullTable) {
   for (unsigned seed = 400; seed < 400 + 4 / kScale + 1; ++seed) {
     Scene s(seed);
-    Pair pair(700, 500, GetParam());
+    Pair pair(700, 500, roads_);
     for (int i = 0; i < 300; ++i) {
       const ButtonBall b = DrawButtonBall([&](std::int32_t n) { return s.Pick(0, n - 1); });
       pair.Add(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
@@ -278,11 +301,12 @@ TEST_P(Differential, ButtonBallsOnTheFullTable) {
 }
 
 // A ball that the canvas's change handler adds in the middle of a tick is not moved in it
-// but takes part in the contact passes that follow, as the list's last ball.
-TEST_P(Differential, BallAddedDuringATickTakesPartInTheContactsAfterIt) {
+// but takes part in the contact passes that follow, as the list's last ball. A handler sends
+// the tick down the plain road, whatever road it was offered.
+TEST(TickWithAHandler, BallAddedDuringATickTakesPartInTheContactsAfterIt) {
   BareWindow window;
   tTisch tisch(0, 0, 200, 200, &window);
-  Take(GetParam(), tisch);
+  Take(Road::kThreaded, tisch);
   tisch.NeuerKreis(100, 100, 20, 1, 0, clRed);
   tisch.NeuerKreis(150, 150, 5, 0, 0, clBlue);
   TCanvas* canvas = tisch.bild->Canvas();
@@ -301,6 +325,7 @@ TEST_P(Differential, BallAddedDuringATickTakesPartInTheContactsAfterIt) {
   EXPECT_EQ(a.vx, -2);  // from c, 9 pixels away
   EXPECT_EQ(c.x, 110);
   EXPECT_EQ(c.vx, 1);
+  EXPECT_EQ(tisch.Machinery().LastTick().road, Road::kPlain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, Differential, testing::Values(Road::kOneCore, Road::kThreaded),

@@ -69,11 +69,51 @@ TEST(ThreadedTick, SameBallsAndPixelsAsOneThreadOnDensePiles) {
   Table one(Road::kOneCore), many(Road::kThreaded);
   Fill(one.tisch);
   Fill(many.tisch);
+  const Road threaded = Expected(Road::kThreaded);
+  Tick::Counts sum;
   for (int tick = 0; tick < kTicks; ++tick) {
     one.tisch.Schritt();
     many.tisch.Schritt();
     ASSERT_TRUE(Same(one.tisch, many.tisch)) << "tick " << tick;
+    ASSERT_EQ(one.tisch.Machinery().LastTick().road, Road::kOneCore);
+    const Tick::Counts& c = many.tisch.Machinery().LastTick();
+    ASSERT_EQ(c.road, threaded) << "tick " << tick;
+    sum.listPasses += c.listPasses;
+    sum.scanPasses += c.scanPasses;
+    sum.allPasses += c.allPasses;
+    ASSERT_EQ(c.ownChunks + c.workerChunks,
+              threaded == Road::kThreaded ? many.tisch.kreise.size() / Tick::kPassesPerChunk : 0);
   }
+  if (threaded != Road::kThreaded) GTEST_SKIP() << "no worker on this machine";
+  EXPECT_GT(sum.listPasses, 0u);
+  EXPECT_GT(sum.scanPasses, 0u);  // the crowd beyond a chunk's room
+  EXPECT_GT(sum.allPasses, 0u);   // the balls too large for the grid
+}
+
+// A chunk's first pass may use up its slot's room, so that the second finds none and tests
+// every ball: a pile of still balls all within the first ball's reach, of a size that fills
+// the slot but for its last few entries.
+TEST(ThreadedTick, ASecondPassFindsItsSlotsRoomUsedUp) {
+  bool reached = false;
+  for (int balls = 100; balls <= 1000 && !reached; ++balls) {
+    Table one(Road::kOneCore), many(Road::kThreaded);
+    for (tTisch* tisch : {&one.tisch, &many.tisch}) {
+      std::mt19937 random(static_cast<unsigned>(balls));
+      const auto pick = [&](int lo, int hi) {
+        return std::uniform_int_distribution<>(lo, hi)(random);
+      };
+      tisch->NeuerKreis(350, 250, 200, 0, 0, clRed);
+      tisch->NeuerKreis(350, 250, 200, 0, 0, clBlue);
+      for (int i = 2; i < balls; ++i)
+        tisch->NeuerKreis(350 + pick(-20, 20), 250 + pick(-20, 20), pick(1, 5), 0, 0, clGreen);
+    }
+    one.tisch.Schritt();
+    many.tisch.Schritt();
+    ASSERT_TRUE(Same(one.tisch, many.tisch)) << balls << " balls";
+    reached = many.tisch.Machinery().LastTick().roomUsedUp > 0;
+  }
+  if (Expected(Road::kThreaded) != Road::kThreaded) GTEST_SKIP() << "no worker on this machine";
+  EXPECT_TRUE(reached);
 }
 
 }  // namespace
