@@ -162,6 +162,23 @@ void PassOnHeldMessages() {
   heldMessages.clear();
 }
 
+// Qt's messages go on to its default handler, all but its warnings about the runtime folder
+// (XDG_RUNTIME_DIR unset, or naming a folder it refuses): it then falls back to a folder of
+// its own, which serves, so nothing went wrong that a user need hear of.
+QtMessageHandler qtDefaultHandler = nullptr;
+
+bool AboutRuntimeFolder(QtMsgType type, const QString& text) {
+  // Where it cannot make or read the folder, Qt reports that as critical, with errno's text.
+  return (type == QtWarningMsg || type == QtCriticalMsg) &&
+         text.startsWith(QLatin1String("QStandardPaths: ")) &&
+         (text.contains(QLatin1String("runtime directory")) ||
+          text.contains(QLatin1String("XDG_RUNTIME_DIR")));
+}
+
+void PassOnMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (!AboutRuntimeFolder(type, text)) qtDefaultHandler(type, context, text);
+}
+
 }  // namespace
 
 TApplication::TApplication(std::string name, std::string desktopId)
@@ -186,6 +203,7 @@ TApplication::~TApplication() {
 }
 
 bool TApplication::Initialize() {
+  if (qtDefaultHandler == nullptr) qtDefaultHandler = qInstallMessageHandler(PassOnMessage);
   const std::string failure = name_ + ": needs an X11 or Wayland display; tried ";
   const std::string requested = Environment("QT_QPA_PLATFORM");
   std::vector<Attempt> attempts;

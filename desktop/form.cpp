@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -43,6 +45,13 @@ class TForm::Window : public QWidget {
 
   void FitOuterSize() { resize(outer - Frame()); }
 
+  // To assistive technology a form is a top-level window (a frame), as other programs' main
+  // windows are; Qt would show a plain widget as a mere filler, not as a window.
+  static QAccessibleInterface* Accessible(const QString& /*className*/, QObject* object) {
+    auto* const window = dynamic_cast<Window*>(object);
+    return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+  }
+
  protected:
   bool event(QEvent* event) override {
     const bool handled = QWidget::event(event);
@@ -69,6 +78,7 @@ class TForm::Window : public QWidget {
 
 TForm::TForm(TComponent* owner)
     : TWinControl(owner, new Window), window_(static_cast<Window*>(Widget())) {
+  QAccessible::installFactory(&Window::Accessible);  // Qt keeps one of each
   window_->resize(window_->outer);
   SetColor(color_);
   window_->closed = [this] {

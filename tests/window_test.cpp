@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -76,6 +77,20 @@ TEST_F(MainWindow, IsBuiltFromItsSettings) {
   EXPECT_EQ(Form1->Button2->TabOrder(), 0);
   EXPECT_EQ(Form1->Button2->Parent(), Form1);
   EXPECT_EQ(QFontInfo(Button()->font()).pixelSize(), 11);
+}
+
+// A screen reader finds the window as it finds other programs' main windows, a frame named by
+// its caption, and the button in it (end to end under AT-SPI: tests/e2e/atspi.sh).
+TEST_F(MainWindow, ShowsAssistiveTechnologyAWindowHoldingTheButton) {
+  QAccessibleInterface* const window = QAccessible::queryAccessibleInterface(Window());
+  QAccessibleInterface* const button = QAccessible::queryAccessibleInterface(Button());
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), "Form1");
+  EXPECT_EQ(button->role(), QAccessible::Button);
+  EXPECT_EQ(button->text(QAccessible::Name), "Ball dazu");
+  EXPECT_EQ(button->parent(), window);
 }
 
 TEST_F(MainWindow, FormCreateMadeTheTableOnForm1AndStartedItsTimerBeforeTheWindowExists) {

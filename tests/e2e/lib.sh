@@ -14,8 +14,9 @@
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
 mkdir -m 700 "$E2E_TMP/runtime"
 export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
-# Under LeakSanitizer: leaks in the system's libraries that are not the program's to mend.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Under LeakSanitizer: leaks in the system's libraries that are not the program's to mend, left
+# out of its report without a word, since a run that went well must leave stderr empty.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 E2E_XVFB_PID=""
 E2E_WM_PID=""
 E2E_PID=""   # the program
@@ -301,7 +302,7 @@ e2e_expect_motion() {
 }
 
 # e2e_expect_exit_after COMMAND...: runs COMMAND (a close) and expects the program to end with
-# exit code 0 within a second.
+# exit code 0 within a second, having written nothing on stderr.
 e2e_expect_exit_after() {
   local start
   start=$(date +%s%N)
@@ -309,4 +310,11 @@ e2e_expect_exit_after() {
   e2e_wait_exit "${E2E_EXIT_SECONDS:-1}" || e2e_fail "still running a second after '$*'"
   [ "$E2E_RC" -eq 0 ] || e2e_fail "exit code $E2E_RC after '$*'"
   e2e_log "'$*' ended the program with exit code 0 after $((($(date +%s%N) - start) / 1000000)) ms"
+  e2e_expect_quiet
+}
+
+# e2e_expect_quiet: the program has written nothing on stderr; a run that went well has nothing
+# to tell.
+e2e_expect_quiet() {
+  [ ! -s "$E2E_TMP/program.err" ] || e2e_fail "the program wrote on stderr"
 }

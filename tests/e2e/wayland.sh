@@ -3,8 +3,9 @@
 # its own (Xvfb), so that xdotool drives weston's pointer and keyboard and screenshots of the
 # X screen show what weston shows. The first run clicks the button and presses Enter, and each
 # must add a ball; every run is closed by a click on the close button of the window's title
-# bar and must end with exit code 0 within a second. A run that is still alive then is
-# counted and killed, and the test fails at the end with the count.
+# bar and must end with exit code 0 within a second, and but for the first, which logs its
+# Wayland requests there, with nothing on stderr. A run that is still alive then is counted
+# and killed, and the test fails at the end with the count.
 # usage: wayland.sh PROJECT1 PROBE [RUNS]
 set -euo pipefail
 E2E_PROBE=$2
@@ -114,6 +115,7 @@ for run in $(seq 1 "$RUNS"); do
   wl_click_close
   if e2e_wait_exit 1; then
     [ "$E2E_RC" -eq 0 ] || e2e_fail "run $run: exit code $E2E_RC after the close"
+    [ "$run" -eq 1 ] || e2e_expect_quiet
     e2e_log "run $run: closed, exit code 0 after $((($(date +%s%N) - start) / 1000000)) ms"
   else
     wl_pointer_home
