@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -45,9 +47,14 @@ std::vector<Ball> ButtonBalls(int m) {
   return balls;
 }
 
+// The options of the fast rows' ticks: the program's, unless the command line says otherwise
+// (--threaded-from=N, --helpers-from=N, --max-helpers=N), to sweep them.
+Tick::Options fastOptions;
+
 // The real table, filled with `balls`.
 struct Fast {
   explicit Fast(const std::vector<Ball>& balls) {
+    tisch.Machinery().options = fastOptions;
     for (const Ball& b : balls)
       tisch.NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
   }
@@ -215,9 +222,33 @@ double HeapPerBall(int m) {
   return (heap() - base) / (m - 1);
 }
 
+// Takes the tick's options from the command line, leaving the rest for the benchmark library.
+void TakeOptions(int& argc, char** argv) {
+  const struct {
+    const char* flag;
+    std::size_t* value;
+  } flags[] = {{"--threaded-from=", &fastOptions.threadedFrom},
+               {"--helpers-from=", &fastOptions.helpersFrom},
+               {"--max-helpers=", &fastOptions.maxHelpers}};
+  int kept = 1;
+  for (int a = 1; a < argc; ++a) {
+    bool taken = false;
+    for (const auto& f : flags) {
+      const std::size_t length = std::strlen(f.flag);
+      if (std::strncmp(argv[a], f.flag, length) == 0) {
+        *f.value = std::strtoul(argv[a] + length, nullptr, 10);
+        taken = true;
+      }
+    }
+    if (!taken) argv[kept++] = argv[a];
+  }
+  argc = kept;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  TakeOptions(argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const struct {
@@ -282,19 +313,29 @@ int main(int argc, char** argv) {
   for (const int m : kBallCounts)
     for (const auto& row : rows) {
       const std::string name = std::string(row.what) + "/" + std::to_string(m);
-      const auto fast = reporter.medians.find("fast " + name);
-      const auto one = reporter.medians.find("one core " + name);
-      const auto literal = reporter.medians.find("literal " + name);
-      if (fast == reporter.medians.end() || one == reporter.medians.end() ||
-          literal == reporter.medians.end())
-        continue;
+      // A row filtered out shows as "-".
+      const auto median = [&](const std::string& which) {
+        const auto found = reporter.medians.find(which + " " + name);
+        return found == reporter.medians.end() ? -1.0 : found->second / 1000;
+      };
+      const double fast = median("fast"), one = median("one core"), literal = median("literal");
+      if (fast < 0 && one < 0) continue;
+      const auto cell = [](double value, const char* format) {
+        if (value < 0) return std::string("-");
+        char text[32];
+        std::snprintf(text, sizeof text, format, value);
+        return std::string(text);
+      };
       const auto target = targets.find(name);
       const std::string goal =
           target == targets.end() ? "" : ">= " + std::to_string(static_cast<int>(target->second));
-      std::printf("| %d | %s | %.3f | %.3f | %.3f | %.3f | %.1f | %.1f | %s |\n", m, row.what,
-                  literal->second / 1000, one->second / 1000, fast->second / 1000,
-                  reporter.cpu["fast " + name] / 1000, literal->second / one->second,
-                  literal->second / fast->second, goal.c_str());
+      const double cpu = fast < 0 ? -1.0 : reporter.cpu["fast " + name] / 1000;
+      std::printf("| %d | %s | %s | %s | %s | %s | %s | %s | %s |\n", m, row.what,
+                  cell(literal, "%.3f").c_str(), cell(one, "%.3f").c_str(),
+                  cell(fast, "%.3f").c_str(), cell(cpu, "%.3f").c_str(),
+                  cell(literal < 0 || one < 0 ? -1.0 : literal / one, "%.1f").c_str(),
+                  cell(literal < 0 || fast < 0 ? -1.0 : literal / fast, "%.1f").c_str(),
+                  goal.c_str());
     }
   std::printf("\n");
   for (const int m : {8192, 20000})

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -28,6 +29,13 @@ void AddButtonBall() {
   const ButtonBall b = DrawButtonBall(
       [](std::int32_t n) { return std::uniform_int_distribution<>(0, n - 1)(random); });
   Tisch->NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
+}
+
+// The CPU time of every thread of the process so far, in seconds.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // Runs the event loop for ms milliseconds.
@@ -61,8 +69,9 @@ int main() {
   };
   RunFor(500);
 
-  std::printf("%7s %9s %9s %11s %12s %12s %12s\n", "balls", "ticks/s", "paints/s", "paints/tick",
-              "tick ms", "slowest ms", "click ms");
+  // Cores busy: the process's CPU time, all threads, per second of the run.
+  std::printf("%7s %9s %9s %11s %12s %12s %12s %12s\n", "balls", "ticks/s", "paints/s",
+              "paints/tick", "tick ms", "slowest ms", "click ms", "cores busy");
   for (const int m : kBallCounts) {
     const int before = static_cast<int>(Tisch->kreise.size());
     for (int i = before; i < m; ++i)
@@ -95,15 +104,17 @@ int main() {
     tickSeconds = 0;
     slowestTick = 0;
     const long paints = Tisch->bild->PaintCount();
+    const double cpuBefore = ProcessSeconds();
     QElapsedTimer clock;
     clock.start();
     RunFor(kMeasureMs);
     const double seconds = clock.nsecsElapsed() * 1e-9;
+    const double busy = (ProcessSeconds() - cpuBefore) / seconds;
     probe.stop();
     const long painted = Tisch->bild->PaintCount() - paints;
-    std::printf("%7d %9.1f %9.1f %11.2f %12.3f %12.3f %12.3f\n", m, ticks / seconds,
+    std::printf("%7d %9.1f %9.1f %11.2f %12.3f %12.3f %12.3f %12.2f\n", m, ticks / seconds,
                 painted / seconds, ticks > 0 ? double(painted) / ticks : 0.0,
-                ticks > 0 ? 1e3 * tickSeconds / ticks : 0.0, 1e3 * slowestTick, worstClick);
+                ticks > 0 ? 1e3 * tickSeconds / ticks : 0.0, 1e3 * slowestTick, worstClick, busy);
     std::fflush(stdout);
   }
   Form1->Close();

@@ -90,12 +90,9 @@ bool ChunkRing::TakeAt(std::size_t chunk) {
 }
 
 void ChunkRing::AwaitTaken(std::size_t c) {
-  readerWaits_.fetch_add(1, std::memory_order_relaxed);
   // Whoever holds c may be a proposer asleep on a slot freed since the last wake-up.
   Wake(read_, proposersAsleep_);
-  const std::atomic<std::uint32_t>& ready = ready_[c % kSlots].value;
-  Wait(ready_[c % kSlots], readerAsleep_,
-       [&] { return ready.load(std::memory_order_acquire) == c + 1; });
+  Wait(ready_[c % kSlots], readerAsleep_, [&] { return Ready(c); });
 }
 
 void ChunkRing::Release(std::size_t chunk) {

@@ -63,7 +63,8 @@ class ChunkRing {
   void Publish(std::size_t chunk);
 
   // Reader: returns once chunk c's slot may be read; when no proposer has taken c, it takes c
-  // and calls fill(c) itself. Chunks are awaited in order, each once.
+  // and calls fill(c) itself, and while a proposer holds c it fills untaken chunks after c.
+  // Chunks are awaited in order, each once.
   template <class Fill>
   void Await(std::size_t c, Fill&& fill);
   // Reader: the passes are done with every chunk before `chunk`.
@@ -96,6 +97,9 @@ class ChunkRing {
   static void Wait(const Word& word, Word& sleepers, Done&& done);
   // Wakes the threads asleep on word, if sleepers says there are any.
   static void Wake(Word& word, const Word& sleepers);
+  bool Ready(std::size_t chunk) const {
+    return ready_[chunk % kSlots].value.load(std::memory_order_acquire) == chunk + 1;
+  }
   bool TakeAt(std::size_t chunk);
   // The reader waits for chunk c, which a proposer has taken.
   void AwaitTaken(std::size_t c);
@@ -132,12 +136,23 @@ class ChunkRing {
 
 template <class Fill>
 void ChunkRing::Await(std::size_t c, Fill&& fill) {
-  if (ready_[c % kSlots].value.load(std::memory_order_acquire) == c + 1) return;
+  if (Ready(c)) return;
   // Untaken: the reader is done with every chunk before c, so c's slot is free.
   if (TakeAt(c)) {
     fill(c);
     ++byReader_;
     return;
+  }
+  readerWaits_.fetch_add(1, std::memory_order_relaxed);
+  // While a proposer holds c, the reader proposes the untaken chunks after it whose slots are
+  // free (those before c + kSlots, as it is done with every chunk before c) rather than wait.
+  for (std::size_t ahead = next_.value.load(std::memory_order_relaxed);
+       !Ready(c) && ahead < c + kSlots && ahead < chunks_ && TakeAt(ahead);
+       ahead = next_.value.load(std::memory_order_relaxed)) {
+    fill(ahead);
+    ++byReader_;
+    ready_[ahead % kSlots].value.store(static_cast<std::uint32_t>(ahead + 1),
+                                       std::memory_order_release);
   }
   AwaitTaken(c);
 }
