@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "screen.h"
@@ -54,8 +55,9 @@ void TButton::Place() {
   const double ratio = DeviceRatio(*Button());
   const int left = ToLogical(left_, ratio);
   const int top = ToLogical(top_, ratio);
-  Button()->setGeometry(left, top, ToLogical(left_ + width_, ratio) - left,
-                        ToLogical(top_ + height_, ratio) - top);
+  // The far edges rounded, so that neighbouring controls meet as their device pixels do.
+  Button()->setGeometry(left, top, ToLogical(std::int64_t{left_} + width_, ratio) - left,
+                        ToLogical(std::int64_t{top_} + height_, ratio) - top);
 }
 
 std::string TButton::Caption() const {

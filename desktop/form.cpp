@@ -161,7 +161,8 @@ void TForm::ChangeScale(double pixelsPerInch) {
   SetLeft(ScaleSetting(left_, pixelsPerInch));
   SetTop(ScaleSetting(top_, pixelsPerInch));
   width_ = ScaleSetting(width_, pixelsPerInch);
-  SetHeight(ScaleSetting(height_, pixelsPerInch));
+  height_ = ScaleSetting(height_, pixelsPerInch);
+  FitOuterSize();
   TFont font = font_;
   font.Height = ScaleSetting(font.Height, pixelsPerInch);
   SetFont(font);

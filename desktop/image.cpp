@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <cmath>
+#include <cstdint>
 
 #include "screen.h"
 #include "wincontrol.h"
@@ -26,10 +27,16 @@ class TImage::Widget : public QWidget {
   // device pixels and the rectangle does not start on one, the bitmap is drawn that far in.
   void Place(int left, int top, int width, int height) {
     ratio_ = DeviceRatio(*this);
-    const auto below = [this](int device) { return static_cast<int>(std::floor(device / ratio_)); };
-    const auto above = [this](int device) { return static_cast<int>(std::ceil(device / ratio_)); };
-    const QRect logical(QPoint(below(left), below(top)),
-                        QPoint(above(left + width) - 1, above(top + height) - 1));
+    // In 64 bits, since a far edge need not fit 32; lround converts without overflow.
+    const auto below = [this](std::int64_t device) {
+      return static_cast<int>(std::lround(std::floor(static_cast<double>(device) / ratio_)));
+    };
+    const auto above = [this](std::int64_t device) {
+      return static_cast<int>(std::lround(std::ceil(static_cast<double>(device) / ratio_)));
+    };
+    const QRect logical(
+        QPoint(below(left), below(top)),
+        QPoint(above(std::int64_t{left} + width) - 1, above(std::int64_t{top} + height) - 1));
     offset_ = QPointF(left / ratio_ - logical.x(), top / ratio_ - logical.y());
     covers_ = offset_.isNull() && logical.width() * ratio_ == width &&
               logical.height() * ratio_ == height;

@@ -13,10 +13,10 @@ double DeviceRatio(const QWidget& widget) {
   return ratio > 0 ? ratio : 1;
 }
 
-int ToLogical(int devicePixels, double ratio) {
-  return static_cast<int>(std::lround(devicePixels / ratio));
+int ToLogical(std::int64_t devicePixels, double ratio) {
+  return static_cast<int>(std::lround(static_cast<double>(devicePixels) / ratio));
 }
 
-int ToDevice(int logicalPixels, double ratio) {
-  return static_cast<int>(std::lround(logicalPixels * ratio));
+int ToDevice(std::int64_t logicalPixels, double ratio) {
+  return static_cast<int>(std::lround(static_cast<double>(logicalPixels) * ratio));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "density.h"
 
 class QWidget;
@@ -23,5 +25,5 @@ TScreen& Screen();
 // widgets in logical pixels, each r device pixels wide, where r is the ratio that the
 // platform gives the widget's window (Wayland's buffer scale; 1 on X11).
 double DeviceRatio(const QWidget& widget);
-int ToLogical(int devicePixels, double ratio);
-int ToDevice(int logicalPixels, double ratio);
+int ToLogical(std::int64_t devicePixels, double ratio);
+int ToDevice(std::int64_t logicalPixels, double ratio);
