@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QIcon>
+#include <QScreen>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "density.h"
+#include "screen.h"
 #include "workers.h"
 
 namespace {
@@ -108,6 +111,27 @@ Attempt TryWayland() {
       fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   if (fd >= 0) close(fd);
   return {answered, what + (answered ? "" : " (cannot connect)")};
+}
+
+// The X server's resources, as xrdb leaves them on the first screen's root window.
+std::string XResources() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  std::string resources;
+  if (xcb_connection_has_error(connection) == 0) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, root, XCB_ATOM_RESOURCE_MANAGER,
+                                                XCB_ATOM_STRING, 0, 1u << 24),
+                               nullptr);
+    if (reply != nullptr) {
+      resources.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                       static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+      std::free(reply);
+    }
+  }
+  xcb_disconnect(connection);
+  return resources;
 }
 
 std::string Join(const std::vector<Attempt>& attempts) {
@@ -241,11 +265,14 @@ bool TApplication::Initialize() {
     }
   }
 
-  // Window settings are in pixels, made for 96 pixels per inch, and the table is never
-  // scaled: so Qt must not scale either.
-  if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  }
+  // Forms scale their settings to the screen's density themselves, and what they make
+  // afterwards keeps its pixels: Qt must scale nothing. Its factors become the density's.
+  DensitySources density;
+  density.scaleFactor = Environment("QT_SCALE_FACTOR");
+  density.screenScaleFactors = Environment("QT_SCREEN_SCALE_FACTORS");
+  qunsetenv("QT_SCALE_FACTOR");
+  qunsetenv("QT_SCREEN_SCALE_FACTORS");
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 
   failureLine = failure + Join(attempts) + ", which Qt could not open";
   const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
@@ -259,6 +286,13 @@ bool TApplication::Initialize() {
   }
   qInstallMessageHandler(previous);
   PassOnHeldMessages();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    density.xftDpi = XftDpi(XResources());
+  density.platformRatio = screen->devicePixelRatio();
+  density.screenName = screen->name().toStdString();
+  density.screenIndex = static_cast<int>(QGuiApplication::screens().indexOf(screen));
+  Screen().SetPixelsPerInch(ScreenDensity(density));
   QApplication::setQuitOnLastWindowClosed(false);
   if (!desktopId_.empty()) QGuiApplication::setDesktopFileName(QString::fromStdString(desktopId_));
   QIcon icon;

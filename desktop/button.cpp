@@ -2,13 +2,17 @@
 
 #include <QPushButton>
 #include <algorithm>
+#include <cstdint>
 #include <vector>
+
+#include "screen.h"
 
 TButton::TButton(TComponent* owner) : TWinControl(owner, new QPushButton) {
   // Outside a dialog a push button ignores Enter unless it is an auto-default one; as
   // such it clicks on every Enter press, auto-repeats included.
   Button()->setAutoDefault(true);
   Button()->setFocusPolicy(Qt::StrongFocus);
+  Place();
   QObject::connect(Button(), &QPushButton::clicked, Button(), [this] {
     if (OnClick) OnClick(this);
   });
@@ -17,33 +21,43 @@ TButton::TButton(TComponent* owner) : TWinControl(owner, new QPushButton) {
 void TButton::SetParent(TWinControl* parent) {
   parent_ = parent;
   Button()->setParent(parent != nullptr ? parent->Widget() : nullptr);
+  Place();  // the parent's window may have another ratio
   Button()->setVisible(parent != nullptr);
   SetTabOrder(tabOrder_);
 }
 
-int TButton::Left() const {
-  return Button()->x();
-}
-int TButton::Top() const {
-  return Button()->y();
-}
-int TButton::Width() const {
-  return Button()->width();
-}
-int TButton::Height() const {
-  return Button()->height();
-}
 void TButton::SetLeft(int left) {
-  Button()->move(left, Top());
+  left_ = left;
+  Place();
 }
 void TButton::SetTop(int top) {
-  Button()->move(Left(), top);
+  top_ = top;
+  Place();
 }
 void TButton::SetWidth(int width) {
-  Button()->resize(width, Height());
+  width_ = width;
+  Place();
 }
 void TButton::SetHeight(int height) {
-  Button()->resize(Width(), height);
+  height_ = height;
+  Place();
+}
+
+void TButton::ChangeScale(double pixelsPerInch) {
+  left_ = ScaleSetting(left_, pixelsPerInch);
+  top_ = ScaleSetting(top_, pixelsPerInch);
+  width_ = ScaleSetting(width_, pixelsPerInch);
+  height_ = ScaleSetting(height_, pixelsPerInch);
+  Place();
+}
+
+void TButton::Place() {
+  const double ratio = DeviceRatio(*Button());
+  const int left = ToLogical(left_, ratio);
+  const int top = ToLogical(top_, ratio);
+  // The far edges rounded, so that neighbouring controls meet as their device pixels do.
+  Button()->setGeometry(left, top, ToLogical(std::int64_t{left_} + width_, ratio) - left,
+                        ToLogical(std::int64_t{top_} + height_, ratio) - top);
 }
 
 std::string TButton::Caption() const {

@@ -16,15 +16,17 @@ class TButton : public TWinControl {
   TWinControl* Parent() const { return parent_; }
   void SetParent(TWinControl* parent);
 
-  // Position and size in the parent's client pixels.
-  int Left() const;
-  int Top() const;
-  int Width() const;
-  int Height() const;
+  // Position and size in the parent's client area, in device pixels.
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   void SetLeft(int left);
   void SetTop(int top);
   void SetWidth(int width);
   void SetHeight(int height);
+
+  void ChangeScale(double pixelsPerInch) override;
 
   std::string Caption() const;
   void SetCaption(const std::string& caption);
@@ -42,7 +44,13 @@ class TButton : public TWinControl {
 
  private:
   QPushButton* Button() const;
+  // Puts the widget where the device pixels say.
+  void Place();
 
   TWinControl* parent_ = nullptr;
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 75;
+  int height_ = 25;
   int tabOrder_ = 0;
 };

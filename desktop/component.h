@@ -19,6 +19,8 @@ class TComponent : public TObject {
   // Destroys every owned component now; a windowed control calls it before its
   // widget goes, since owned controls live on that widget.
   void DestroyComponents();
+  // What this component owns, oldest first.
+  const std::vector<TComponent*>& Components() const { return owned_; }
 
  private:
   TComponent* owner_ = nullptr;

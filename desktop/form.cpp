@@ -7,7 +7,10 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
+
+#include "screen.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ class TForm::Window : public QWidget {
     setAutoFillBackground(true);
   }
 
-  // The outer size asked for; the client area is smaller by the frame.
+  // The outer size asked for, in logical pixels; the client area is smaller by the frame.
   QSize outer{640, 480};
   std::function<void()> closed;
 
@@ -79,7 +82,7 @@ class TForm::Window : public QWidget {
 TForm::TForm(TComponent* owner)
     : TWinControl(owner, new Window), window_(static_cast<Window*>(Widget())) {
   QAccessible::installFactory(&Window::Accessible);  // Qt keeps one of each
-  window_->resize(window_->outer);
+  FitOuterSize();
   SetColor(color_);
   window_->closed = [this] {
     if (OnClosed) OnClosed();
@@ -108,7 +111,7 @@ void TForm::SetFont(const TFont& font) {
   if (QFontDatabase::hasFamily(QString::fromStdString(font.Name))) {
     qfont.setFamily(QString::fromStdString(font.Name));
   }
-  qfont.setPixelSize(std::abs(font.Height));
+  qfont.setPixelSize(std::max(ToLogical(std::abs(font.Height), DeviceRatio(*window_)), 1));
   qfont.setBold(false);
   qfont.setItalic(false);
   qfont.setUnderline(false);
@@ -120,38 +123,62 @@ void TForm::SetFont(const TFont& font) {
 }
 
 int TForm::Left() const {
-  return window_->frameGeometry().x();
+  return ToDevice(window_->frameGeometry().x(), DeviceRatio(*window_));
 }
 int TForm::Top() const {
-  return window_->frameGeometry().y();
+  return ToDevice(window_->frameGeometry().y(), DeviceRatio(*window_));
 }
 int TForm::Width() const {
-  return window_->frameGeometry().width();
+  return ToDevice(window_->frameGeometry().width(), DeviceRatio(*window_));
 }
 int TForm::Height() const {
-  return window_->frameGeometry().height();
+  return ToDevice(window_->frameGeometry().height(), DeviceRatio(*window_));
 }
 
 // A top-level widget's position is that of its frame.
 void TForm::SetLeft(int left) {
-  window_->move(left, Top());
+  left_ = left;
+  window_->move(ToLogical(left_, DeviceRatio(*window_)), window_->frameGeometry().y());
 }
 void TForm::SetTop(int top) {
-  window_->move(Left(), top);
+  top_ = top;
+  window_->move(window_->frameGeometry().x(), ToLogical(top_, DeviceRatio(*window_)));
 }
 
 void TForm::SetWidth(int width) {
-  window_->outer.setWidth(width);
-  window_->FitOuterSize();
+  width_ = width;
+  FitOuterSize();
 }
 
 void TForm::SetHeight(int height) {
-  window_->outer.setHeight(height);
+  height_ = height;
+  FitOuterSize();
+}
+
+void TForm::FitOuterSize() {
+  const double ratio = DeviceRatio(*window_);
+  window_->outer = QSize(ToLogical(width_, ratio), ToLogical(height_, ratio));
   window_->FitOuterSize();
 }
 
 void TForm::AfterConstruction() {
+  ChangeScale(Screen().PixelsPerInch());
   if (OnCreate) OnCreate(this);
+}
+
+void TForm::ChangeScale(double pixelsPerInch) {
+  if (pixelsPerInch == kDesignPixelsPerInch) return;  // every pixel as set
+  SetLeft(ScaleSetting(left_, pixelsPerInch));
+  SetTop(ScaleSetting(top_, pixelsPerInch));
+  width_ = ScaleSetting(width_, pixelsPerInch);
+  height_ = ScaleSetting(height_, pixelsPerInch);
+  FitOuterSize();
+  TFont font = font_;
+  font.Height = ScaleSetting(font.Height, pixelsPerInch);
+  SetFont(font);
+  for (TComponent* component : Components()) {
+    if (auto* control = dynamic_cast<TWinControl*>(component)) control->ChangeScale(pixelsPerInch);
+  }
 }
 
 void TForm::Show() {

@@ -15,9 +15,11 @@ struct TFont {
 };
 
 // A top-level window. Left, Top, Width and Height are its outer rectangle on the screen in
-// pixels, the frame included where a window manager draws one; controls sit in its client
-// area, origin at the client area's top left. The window can be resized, minimised and
-// maximised; its controls keep their places and sizes.
+// device pixels, the frame included where a window manager draws one; controls sit in its
+// client area, origin at the client area's top left. The window can be resized, minimised and
+// maximised; its controls keep their places and sizes. Settings made before OnCreate are
+// taken as made for 96 pixels per inch and scaled to the screen's density then; what is made
+// from OnCreate on keeps its pixels.
 class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* owner);
@@ -45,8 +47,11 @@ class TForm : public TWinControl {
   // Called once the window has been closed, by the user or by Close().
   std::function<void()> OnClosed;
 
-  // The last step of making a form: runs OnCreate.
+  // The last step of making a form: scales its settings and those of its controls to
+  // Screen().PixelsPerInch(), then runs OnCreate.
   void AfterConstruction();
+
+  void ChangeScale(double pixelsPerInch) override;
 
   // Shows the window and gives the keyboard focus to the first control in tab order.
   void Show();
@@ -56,7 +61,15 @@ class TForm : public TWinControl {
  private:
   class Window;
 
+  // Applies the outer size in device pixels.
+  void FitOuterSize();
+
   TColor color_ = clBtnFace;
   TFont font_;
+  // The position and outer size as set, in device pixels.
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 640;
+  int height_ = 480;
   Window* window_ = nullptr;  // Widget(), owned by TWinControl
 };

@@ -9,6 +9,8 @@ class TWinControl;
 
 // A control that shows a bitmap. Its picture stays empty, and the control paints
 // nothing (the parent's background shows through), until Canvas() is first asked for.
+// Its place and size are device pixels and are never scaled: each pixel of the bitmap is
+// one pixel of the screen, whatever the screen's density.
 class TImage : public TComponent {
  public:
   explicit TImage(TComponent* owner);
@@ -17,7 +19,7 @@ class TImage : public TComponent {
   TWinControl* Parent() const { return parent_; }
   void SetParent(TWinControl* parent);
 
-  // Position and size in the parent's client pixels.
+  // Position and size in the parent's client area, in device pixels.
   int Left() const { return left_; }
   int Top() const { return top_; }
   int Width() const { return width_; }
@@ -48,6 +50,9 @@ class TImage : public TComponent {
 
  private:
   class Widget;
+
+  // Puts the widget where the device pixels say.
+  void Place();
 
   TWinControl* parent_ = nullptr;
   int left_ = 0;

@@ -14,6 +14,10 @@ class TWinControl : public TComponent {
   // The desktop widget that child controls are placed on.
   QWidget* Widget() const { return widget_; }
 
+  // Scales settings made for 96 pixels per inch to a screen of the given density: places,
+  // sizes and fonts. Forms call it once on their controls, before OnCreate.
+  virtual void ChangeScale(double /*pixelsPerInch*/) {}
+
  protected:
   TWinControl(TComponent* owner, QWidget* widget);
 

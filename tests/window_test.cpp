@@ -17,6 +17,7 @@
 #include "button_ball.h"
 #include "image.h"
 #include "random.h"
+#include "screen.h"
 #include "timer.h"
 
 namespace {
@@ -103,6 +104,40 @@ TEST_F(MainWindow, FormCreateMadeTheTableOnForm1AndStartedItsTimerBeforeTheWindo
   EXPECT_TRUE(Tisch->timer->Enabled());
   EXPECT_TRUE(Tisch->kreise.empty());
   EXPECT_FALSE(Tisch->bild->HasPicture());
+}
+
+TEST(DenserScreen, ScalesTheWindowsSettingsButTheTableKeepsItsPixels) {
+  const struct {
+    double pixelsPerInch;
+    QRect window;
+    QRect button;
+    int fontPixels;
+  } cases[] = {
+      {120, {425, 176, 1096, 844}, {950, 20, 111, 31}, 14},
+      {144, {510, 212, 1316, 1013}, {1140, 24, 134, 38}, 17},
+      {192, {680, 282, 1754, 1350}, {1520, 32, 178, 50}, 22},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixelsPerInch);
+    Screen().SetPixelsPerInch(c.pixelsPerInch);
+    {
+      TApplication application("Project1");
+      application.CreateForm(Form1);
+      EXPECT_EQ(QRect(Form1->Left(), Form1->Top(), Form1->Width(), Form1->Height()), c.window);
+      EXPECT_EQ(Form1->Widget()->geometry(), c.window);  // one device pixel per logical here
+      const TButton& button = *Form1->Button2;
+      EXPECT_EQ(QRect(button.Left(), button.Top(), button.Width(), button.Height()), c.button);
+      EXPECT_EQ(button.Widget()->geometry(), c.button);
+      EXPECT_EQ(Form1->Font().Height, -c.fontPixels);
+      EXPECT_EQ(QFontInfo(button.Widget()->font()).pixelSize(), c.fontPixels);
+      const TImage& bild = *Tisch->bild;
+      EXPECT_EQ(QRect(bild.Left(), bild.Top(), bild.Width(), bild.Height()),
+                QRect(16, 16, 700, 500));
+      EXPECT_EQ(Tisch->bild->Canvas()->Width(), 700);
+      EXPECT_EQ(Tisch->bild->Canvas()->Height(), 500);
+    }
+    Screen().SetPixelsPerInch(kDesignPixelsPerInch);
+  }
 }
 
 TEST_F(MainWindow, OnceFramedKeepsItsOuterSizeAndNeitherTableNorButtonMovesWithTheWindow) {

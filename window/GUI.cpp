@@ -10,9 +10,10 @@
 TForm1* Form1 = nullptr;
 tTisch* Tisch = nullptr;
 
-// The window's settings. Positions and sizes are pixels, made for 96 pixels per inch and
-// never scaled; the form's are its outer rectangle on the screen, the button's are in the
-// form's client area.
+// The window's settings. Positions and sizes are pixels, made for 96 pixels per inch: on a
+// denser screen the form scales them, and the font, before FormCreate runs. The form's are
+// its outer rectangle on the screen, the button's are in the form's client area. The table,
+// made in FormCreate, keeps its pixels.
 TForm1::TForm1(TComponent* owner) : TForm(owner) {
   SetLeft(340);
   SetTop(141);

@@ -70,10 +70,13 @@ e2e_wait() {
   done
 }
 
+# The X screen's size and depth; a test that needs a larger screen sets it before e2e_start_x.
+E2E_SCREEN=1280x1024x24
+
 # e2e_start_x [XVFB_OPTION...]: a private X server on a free display number, which it picks
 # itself (-displayfd).
 e2e_start_x() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" \
+  Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp -noreset "$@" \
     3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
   E2E_XVFB_PID=$!
   e2e_wait 10 grep -q . "$E2E_TMP/display" || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
@@ -93,10 +96,11 @@ e2e_start_wm() {
 
 e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 
-# e2e_start_program BINARY: starts it as a desktop would (no platform forced) and waits until
-# its window "Form1" is on the screen.
+# e2e_start_program BINARY [VARIABLE=VALUE...]: starts it as a desktop would (no platform
+# forced), with those variables in its environment, and waits until its window "Form1" is on
+# the screen.
 e2e_start_program() {
-  env -u QT_QPA_PLATFORM "$1" >"$E2E_TMP/program.out" 2>"$E2E_TMP/program.err" &
+  env -u QT_QPA_PLATFORM "${@:2}" "$1" >"$E2E_TMP/program.out" 2>"$E2E_TMP/program.err" &
   E2E_PID=$!
   e2e_wait 10 e2e_window_shown || e2e_fail "no window \"Form1\" appeared"
   kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended at start"
@@ -173,6 +177,13 @@ e2e_program_gone() { ! kill -0 "$E2E_PID" 2>/dev/null; }
 # Where the table lies in the client area, and the only colours that may show on it.
 E2E_TABLE="16 16 700 500"
 E2E_BALL_COLOURS="ff0000 0000ff 008000 000000"
+# Where the button lies in the client area: its settings, made for 96 pixels per inch. A test
+# on a denser screen sets it to the scaled ones.
+E2E_BUTTON="760 16 89 25"
+
+# e2e_scaled VALUE DPI: a window setting made for 96 pixels per inch (VALUE >= 0), scaled to
+# DPI pixels per inch, to the nearest pixel, halves upward.
+e2e_scaled() { echo $(((2 * $1 * $2 + 96) / 192)); }
 
 # e2e_background SHOT: the window's background colour, where nothing lies on it.
 e2e_background() { e2e_colour "$1" 5 5; }
@@ -239,7 +250,7 @@ e2e_table_grew() {
 e2e_painted() {
   local background
   background=$(e2e_background "$1")
-  [ "$(e2e_colours "$1" 760 16 89 25 | wc -l)" -ge 3 ] &&
+  [ "$(e2e_colours "$1" $E2E_BUTTON | wc -l)" -ge 3 ] &&
     [ "$(e2e_colour "$1" 740 300)" = "$background" ] &&
     [ "$(e2e_colour "$1" 5 600)" = "$background" ]
 }
@@ -318,3 +329,48 @@ e2e_expect_exit_after() {
 e2e_expect_quiet() {
   [ ! -s "$E2E_TMP/program.err" ] || e2e_fail "the program wrote on stderr"
 }
+
+# e2e_expect_rule_disc SHOTS: in each of that many screenshots, taken a moment apart while the
+# one ball moves, the table shows one disc, and it is the canvas's disc pixel for pixel: each
+# pixel of the bitmap is one pixel of the screen, neither smoothed nor doubled.
+e2e_expect_rule_disc() {
+  local i shot found
+  for i in $(seq 1 "$1"); do
+    shot=$(e2e_shot rule)
+    found=$("$E2E_PROBE" rule "$shot" $((E2E_CX + 16)) $((E2E_CY + 16)) 700 500)
+    [[ "$found" =~ ^disc\ -?[0-9]+\ -?[0-9]+\ ([0-9]+)\ [0-9a-f]{6}$ ]] &&
+      [ "${BASH_REMATCH[1]}" -ge 20 ] && [ "${BASH_REMATCH[1]}" -le 39 ] ||
+      e2e_fail "the table does not show one disc of the pixel rule: $(echo $found)"
+    e2e_log "shot $i: $found"
+    sleep 0.1
+  done
+}
+
+# --- Weston ------------------------------------------------------------------------------------
+
+# e2e_start_weston WIDTH HEIGHT BACKGROUND [WESTON_OPTION...]: weston with its X11 backend in the
+# X server, its output WIDTH x HEIGHT (logical pixels) at the X screen's origin, showing only the
+# background RRGGBB until a client opens a window; Wayland display wayland-e2e.
+e2e_start_weston() {
+  cat >"$E2E_TMP/weston.ini" <<INI
+[core]
+idle-time=0
+[shell]
+panel-position=none
+background-color=0xff$3
+INI
+  weston --config="$E2E_TMP/weston.ini" --backend=x11-backend.so --use-pixman \
+    --socket=wayland-e2e --width="$1" --height="$2" "${@:4}" >"$E2E_TMP/weston.log" 2>&1 &
+  E2E_WM_PID=$!
+  e2e_wait 10 test -S "$XDG_RUNTIME_DIR/wayland-e2e" ||
+    e2e_fail "weston did not start: $(cat "$E2E_TMP/weston.log")"
+  # Ready once its shell has drawn the background.
+  e2e_wait 10 e2e_weston_background_shown "$3" ||
+    e2e_fail "weston shows no background: $(cat "$E2E_TMP/weston.log")"
+  e2e_log "weston on $DISPLAY${4:+ (${*:4})}, Wayland display wayland-e2e"
+}
+
+e2e_weston_background_shown() {
+  [ "$("$E2E_PROBE" colours "$(e2e_shot output)" 100 100 1 1)" = "$1 1" ]
+}
+

@@ -9,6 +9,11 @@
 //   probe diff FILE FILE X Y W H    number of pixels that differ in the rectangle
 //   probe bounds FILE X Y W H RRGGBB  "x y w h": the smallest rectangle that holds every pixel
 //                                   of the rectangle not of colour RRGGBB ("0 0 0 0": none)
+//   probe rule FILE X Y W H         for each connected region of non-white pixels in the
+//                                   rectangle, "disc X Y R RRGGBB" where it is, pixel for
+//                                   pixel, one colour's disc of the canvas's rule with centre
+//                                   (X, Y) in the rectangle and radius R, clipped to the
+//                                   rectangle; else "other X Y W H", its bounds
 //   probe close WINDOW              asks the window to close (WM_DELETE_WINDOW)
 //
 // Rectangles are in screen pixels; the screen is the one DISPLAY names.
@@ -28,12 +33,15 @@
 #include <utility>
 #include <vector>
 
+#include "canvas.h"
+
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
                "usage: probe grab FILE [X Y W H] | colours FILE X Y W H | discs FILE X Y W H |"
-               " diff FILE FILE X Y W H | bounds FILE X Y W H RRGGBB | close WINDOW\n");
+               " diff FILE FILE X Y W H | bounds FILE X Y W H RRGGBB | rule FILE X Y W H |"
+               " close WINDOW\n");
   return 2;
 }
 
@@ -118,6 +126,90 @@ int Discs(const QImage& image, QRect r) {
   return 0;
 }
 
+// Labels the connected (4-neighbour) regions of non-white pixels in r: 0 for white, 1, 2, ...
+// in the order of their first pixels, row by row; returns the labels, row after row.
+std::vector<int> Regions(const QImage& image, QRect r, int& count) {
+  std::vector<int> label(static_cast<std::size_t>(r.width()) * r.height(), 0);
+  const auto index = [&](QPoint p) {
+    return static_cast<std::size_t>(p.y() - r.top()) * r.width() + (p.x() - r.left());
+  };
+  count = 0;
+  std::vector<QPoint> stack;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int x = r.left(); x <= r.right(); ++x) {
+      if (label[index({x, y})] != 0 || At(image, x, y) == 0xFFFFFFu) continue;
+      label[index({x, y})] = ++count;
+      stack.push_back({x, y});
+      while (!stack.empty()) {
+        const QPoint p = stack.back();
+        stack.pop_back();
+        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+          const QPoint q = p + d;
+          if (r.contains(q) && label[index(q)] == 0 && At(image, q.x(), q.y()) != 0xFFFFFFu) {
+            label[index(q)] = count;
+            stack.push_back(q);
+          }
+        }
+      }
+    }
+  }
+  return label;
+}
+
+int Rule(const QImage& image, QRect r) {
+  r &= image.rect();
+  int count = 0;
+  const std::vector<int> label = Regions(image, r, count);
+  const auto at = [&](int x, int y) {
+    return label[static_cast<std::size_t>(y - r.top()) * r.width() + (x - r.left())];
+  };
+  std::vector<QRect> bounds(static_cast<std::size_t>(count) + 1);
+  std::vector<QRgb> colours(static_cast<std::size_t>(count) + 1);  // of each first pixel
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int x = r.left(); x <= r.right(); ++x) {
+      QRect& b = bounds[static_cast<std::size_t>(at(x, y))];
+      if (b.isNull()) colours[static_cast<std::size_t>(at(x, y))] = At(image, x, y);
+      b |= QRect(x, y, 1, 1);
+    }
+  }
+  // Whether the region is exactly the rule's disc in [left, left + 2 radius) x [top, ...),
+  // in one colour, as far as the rectangle shows it.
+  const auto isDisc = [&](int region, int left, int top, int radius) {
+    const QRect square(left, top, 2 * radius, 2 * radius);
+    if (!square.contains(bounds[static_cast<std::size_t>(region)])) return false;
+    const QRect seen = square & r;
+    const QRgb colour = colours[static_cast<std::size_t>(region)];
+    for (int y = seen.top(); y <= seen.bottom(); ++y) {
+      for (int x = seen.left(); x <= seen.right(); ++x) {
+        const bool in = InEllipse(left, top, left + 2 * radius, top + 2 * radius, x, y);
+        if (in != (at(x, y) == region) || (in && At(image, x, y) != colour)) return false;
+      }
+    }
+    return true;
+  };
+  // A side cut off by the rectangle says nothing of the disc's edge there; the opposite side
+  // then does.
+  const auto edge = [](int first, int last, int lowest, int highest, int side) {
+    if (first > lowest) return first;
+    return last < highest ? last + 1 - side : lowest - side;  // the latter fits nothing
+  };
+  for (int region = 1; region <= count; ++region) {
+    const QRect b = bounds[static_cast<std::size_t>(region)];
+    bool found = false;
+    for (int radius = 1; radius <= 200 && !found; ++radius) {
+      const int left = edge(b.left(), b.right(), r.left(), r.right(), 2 * radius);
+      const int top = edge(b.top(), b.bottom(), r.top(), r.bottom(), 2 * radius);
+      if (!isDisc(region, left, top, radius)) continue;
+      found = true;
+      std::printf("disc %d %d %d %06x\n", left + radius - r.x(), top + radius - r.y(), radius,
+                  colours[static_cast<std::size_t>(region)]);
+    }
+    if (!found)
+      std::printf("other %d %d %d %d\n", b.x() - r.x(), b.y() - r.y(), b.width(), b.height());
+  }
+  return 0;
+}
+
 int Diff(const QImage& a, const QImage& b, QRect r) {
   r &= a.rect() & b.rect();
   long differing = 0;
@@ -186,6 +278,7 @@ int main(int argc, char** argv) {
     return Bounds(Load(argv[2]), RectangleAt(argv + 3),
                   static_cast<QRgb>(std::strtoul(argv[7], nullptr, 16)));
   }
+  if (command == "rule" && argc == 7) return Rule(Load(argv[2]), RectangleAt(argv + 3));
   if (command == "close" && argc == 3) return Close(argv[2]);
   return Usage();
 }

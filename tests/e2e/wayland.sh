@@ -26,24 +26,7 @@ CLOSE_FROM_RIGHT=17 # the close button's centre, from the window's right edge an
 CLOSE_FROM_TOP=15
 
 e2e_start_x
-cat >"$E2E_TMP/weston.ini" <<INI
-[core]
-idle-time=0
-[shell]
-panel-position=none
-background-color=0xff$BACKGROUND
-INI
-weston --config="$E2E_TMP/weston.ini" --backend=x11-backend.so --use-pixman \
-  --socket=wayland-e2e --width=$OUT_W --height=$OUT_H >"$E2E_TMP/weston.log" 2>&1 &
-E2E_WM_PID=$!
-e2e_wait 10 test -S "$XDG_RUNTIME_DIR/wayland-e2e" ||
-  e2e_fail "weston did not start: $(cat "$E2E_TMP/weston.log")"
-# Ready once its shell has drawn the background.
-wl_background_shown() {
-  [ "$("$E2E_PROBE" colours "$(e2e_shot output)" $((OUT_W / 2)) $((OUT_H / 2)) 1 1)" = "$BACKGROUND 1" ]
-}
-e2e_wait 10 wl_background_shown || e2e_fail "weston shows no background: $(cat "$E2E_TMP/weston.log")"
-e2e_log "weston on $DISPLAY, Wayland display wayland-e2e"
+e2e_start_weston $OUT_W $OUT_H $BACKGROUND
 
 # weston's x11 backend moves its pointer by the difference between X pointer positions: a
 # move to the far corners pins it there, and from then on both pointers agree. The pointer
