@@ -1,3 +1,5 @@
+// The application object: choosing and checking the display, the event loop, and the one line a
+// failure to start gets.
 #include "application.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The push button on Qt: its place, size, caption and clicks by mouse and keyboard.
 #include "button.h"
 
 #include <QPushButton>

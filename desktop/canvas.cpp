@@ -1,3 +1,5 @@
+// The canvas of a bitmap: pen and brush, and ellipses drawn by the pixel rule, queued and drawn
+// when the bitmap is next read.
 #include "canvas.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Components and their owners: an owner destroys what it owns.
 #include "component.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The screen's density from what the desktop says, and window settings scaled to it.
 #include "density.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Queued discs drawn into the bitmap: forward when few, back to front against a mask when many, in
+// bands on the workers when the queue is long.
 #include "disc_batch.h"
 
 #include <algorithm>

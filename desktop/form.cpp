@@ -1,3 +1,4 @@
+// The main window on Qt: its settings, its create handler and its closing.
 #include "form.h"
 
 #include <QAccessible>

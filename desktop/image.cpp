@@ -1,3 +1,4 @@
+// The image control: its bitmap made on first use, and painted by copying it.
 #include "image.h"
 
 #include <QImage>

@@ -1,3 +1,4 @@
+// The random source: reseeded from the clock, uniform integers below n.
 #include "random.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The screen the program runs on: its density, read once at start.
 #include "screen.h"
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// The timer on Qt: its interval, its handler and whether it runs.
 #include "timer.h"
 
 #include <QTimer>

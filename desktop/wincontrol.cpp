@@ -1,3 +1,4 @@
+// Windowed controls on Qt: parent, place, size and visibility.
 #include "wincontrol.h"
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// The first pixel in which two bitmaps differ.
 #include "difference.h"
 
 #include <algorithm>

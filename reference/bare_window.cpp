@@ -1,3 +1,4 @@
+// A bare window to own a table in tests, with no button and no create handler.
 #include "bare_window.h"
 
 #include <QWidget>

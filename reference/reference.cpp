@@ -1,3 +1,4 @@
+// The table's rules written plainly, for the tests to compare the real table against.
 #include "reference.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The ball and the table: their fields, drawing, and every rule of a tick as written.
 #include "klassen.h"
 
 #include <utility>

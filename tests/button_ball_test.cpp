@@ -1,3 +1,4 @@
+// The button's random ball: its draws, their order and their ranges.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The canvas: the pixel rule of its discs, pen and brush, what it reports, and reading pixels.
 #include <gtest/gtest.h>
 
 #include <cstdint>

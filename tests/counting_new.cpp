@@ -1,3 +1,4 @@
+// Counts every operator new of the test program, for the allocation tests.
 #include "counting_new.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The screen's density from its sources, and settings scaled to it.
 #include <gtest/gtest.h>
 
 #include <optional>

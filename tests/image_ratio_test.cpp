@@ -1,3 +1,4 @@
+// The image control on a screen of another pixel ratio: each bitmap pixel one device pixel.
 #include <gtest/gtest.h>
 
 #include <QApplication>

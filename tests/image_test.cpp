@@ -1,3 +1,4 @@
+// The image control: its bitmap made on first use, white, and what a paint shows.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The ball: its fields, its drawing and its velocity.
 #include <gtest/gtest.h>
 
 #include "canvas.h"

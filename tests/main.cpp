@@ -1,3 +1,4 @@
+// The shared main of the test programs: a QApplication on the offscreen platform.
 #include <gtest/gtest.h>
 
 #include <QApplication>

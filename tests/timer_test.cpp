@@ -1,3 +1,4 @@
+// The timer: interval, handler and enabling.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

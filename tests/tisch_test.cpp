@@ -1,3 +1,5 @@
+// The table's rules one by one: creation, adding balls, walls, reflection, distance, contacts and a
+// tick.
 #include <gtest/gtest.h>
 
 #include <cmath>

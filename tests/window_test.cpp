@@ -1,3 +1,4 @@
+// The main window: its settings, its button, its table and the program's start.
 #include <gtest/gtest.h>
 
 #include <QAccessible>

@@ -1,3 +1,5 @@
+// The main window's settings and its two handlers: the table made on creation, a random ball per
+// click.
 #include "GUI.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The button's random ball: six draws in their order, and the colour of an index.
 #include "button_ball.h"
 
 #include <array>
