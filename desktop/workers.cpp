@@ -2,7 +2,10 @@
 // CPU affinity and cgroup quota.
 #include "workers.h"
 
+#include <linux/futex.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdint>
@@ -58,6 +61,20 @@ std::optional<std::size_t> Tightest(const std::string& mount, std::string path, 
     if (path.empty() || slash == std::string::npos) return tightest;
     path.erase(slash);
   }
+}
+
+// Sleeps until `word` is no longer `old`. On the futex itself rather than through
+// std::atomic::wait, whose spin ends in sched_yield: on a loaded machine that gave the core
+// away for milliseconds (an empty job of seven tasks took 2 ms instead of 50 us).
+void SleepWhile(std::atomic<std::uint32_t>& word, std::uint32_t old) {
+  static_assert(sizeof word == sizeof(std::uint32_t) &&
+                std::atomic<std::uint32_t>::is_always_lock_free);
+  while (word.load(std::memory_order_acquire) == old)
+    syscall(SYS_futex, &word, FUTEX_WAIT_PRIVATE, old, nullptr, nullptr, 0);
+}
+
+void WakeOne(std::atomic<std::uint32_t>& word) {
+  syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 }  // namespace
@@ -123,7 +140,7 @@ void Workers::Stop() {
   stopping_.store(true, std::memory_order_relaxed);
   for (std::size_t t = 0; t < threads_.size(); ++t) {
     wakes_[t].word.fetch_add(1, std::memory_order_release);
-    wakes_[t].word.notify_one();
+    WakeOne(wakes_[t].word);
   }
   for (std::thread& thread : threads_)
     thread.join();
@@ -139,12 +156,12 @@ void Workers::RunErased(std::size_t tasks, Call call, void* callable) {
   // Task t runs on thread t - 1; the job reaches each thread through its word's release.
   for (std::size_t t = 0; t + 1 < tasks; ++t) {
     wakes_[t].word.fetch_add(1, std::memory_order_release);
-    wakes_[t].word.notify_one();
+    WakeOne(wakes_[t].word);
   }
   call(callable, 0);
   for (std::uint32_t left = running_.load(std::memory_order_acquire); left != 0;
        left = running_.load(std::memory_order_acquire))
-    running_.wait(left, std::memory_order_acquire);
+    SleepWhile(running_, left);
   busy_.store(false, std::memory_order_relaxed);
 }
 
@@ -154,12 +171,12 @@ void Workers::Serve(std::size_t thread) {
   for (;;) {
     // Run bumps the word once per job and waits for the job's end before the next bump, and
     // Stop() bumps it with no job running: each change is one job, or the end.
-    word.wait(seen, std::memory_order_acquire);
+    SleepWhile(word, seen);
     seen = word.load(std::memory_order_acquire);
     if (stopping_.load(std::memory_order_relaxed)) return;
     call_(callable_, thread + 1);
     // acq_rel: the caller's acquire of 0 sees this task's work, and the next job's writes
     // to call_ and callable_ come after this thread's reads of them.
-    if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) running_.notify_one();
+    if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) WakeOne(running_);
   }
 }
