@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -184,7 +185,7 @@ template <void (*Fast)(benchmark::State&, int)>
 void OneCore(benchmark::State& state, int m) {
   Workers::Shared().Limit(0);
   Fast(state, m);
-  Workers::Shared().Limit(Workers::kMaxThreads);
+  Workers::Shared().Limit(std::numeric_limits<std::size_t>::max());
 }
 
 // Keeps the median of every benchmark, in microseconds: its wall time and its CPU time.

@@ -55,7 +55,8 @@ class DiscBatch {
   // two is drawn on the caller's thread alone, where waking threads would cost more than
   // they save.
   static constexpr std::size_t kDiscsPerTask = 1024;
-  static constexpr std::size_t kMaxTasks = Workers::kMaxThreads + 1;
+  // The most bands a flush splits into, which sizes the bands' row bounds on the stack.
+  static constexpr std::size_t kMaxTasks = 16;
 
   // Columns [first, end) of one row; empty when first >= end, and then first = width.
   struct Span {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -129,7 +130,8 @@ TEST(ParallelDraw, CanvasFollowsThePixelRule) {
         if (InEllipse(d.x - d.radius, d.y - d.radius, d.x + d.radius, d.y + d.radius, px, py))
           want[static_cast<std::size_t>(py) * s.width + px] = d.pixel;
   Workers& shared = Workers::Shared();
-  for (const std::size_t threads : {Workers::kMaxThreads, std::size_t{0}}) {
+  constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+  for (const std::size_t threads : {kAll, std::size_t{0}}) {
     shared.Limit(threads);
     TCanvas canvas;
     canvas.SetSize(s.width, s.height);
@@ -141,7 +143,7 @@ TEST(ParallelDraw, CanvasFollowsThePixelRule) {
     const std::vector<std::uint32_t> got(canvas.Bits(), canvas.Bits() + want.size());
     EXPECT_EQ(FirstDifference(s, want, got), "") << shared.Threads() << " threads";
   }
-  shared.Limit(Workers::kMaxThreads);
+  shared.Limit(kAll);
 }
 
 }  // namespace
