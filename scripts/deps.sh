@@ -1,16 +1,51 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build, the tests and the program lack.
+# Installs, from Debian's packages, whatever one purpose lacks:
+#   deps.sh run    building and running the program (scripts/run.sh)
+#   deps.sh test   that, and what the tests need (scripts/test.sh; the default)
+#   deps.sh ci     that, and what .ci/run needs beside (the clang fuzz build, the Debian 13 root)
+# Debian 12 (bookworm) and 13 (trixie); the packages whose names differ are chosen by the
+# release this machine runs.
 set -euo pipefail
 
-packages=(
+purpose=${1:-test}
+# shellcheck source=/dev/null
+. /etc/os-release
+case "${VERSION_CODENAME:-}" in
+  # The formatting check wants clang-format 14, which only Debian 12 has; elsewhere it is
+  # skipped. The fuzz build needs the runtime of the clang that `clang` names.
+  bookworm) formatter=(clang-format-14) clang_rt=libclang-rt-14-dev ;;
+  trixie) formatter=() clang_rt=libclang-rt-19-dev ;;
+  *)
+    echo "deps.sh: made for Debian 12 or 13, not ${PRETTY_NAME:-this system}" >&2
+    exit 1
+    ;;
+esac
+
+run=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
-  libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils openbox xauth
-  weston qt6-wayland
-  clang libclang-rt-14-dev clang-format-14
-  dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
+  qt6-wayland
 )
+test=(
+  libgtest-dev libbenchmark-dev
+  xvfb xdotool x11-utils x11-xserver-utils openbox xauth
+  weston
+  at-spi2-core python3-pyatspi dbus dbus-x11
+  dpkg-dev lintian desktop-file-utils appstream
+  librsvg2-bin
+  "${formatter[@]}"
+)
+ci=(clang "$clang_rt" debootstrap)
+
+case "$purpose" in
+  run) packages=("${run[@]}") ;;
+  test) packages=("${run[@]}" "${test[@]}") ;;
+  ci) packages=("${run[@]}" "${test[@]}" "${ci[@]}") ;;
+  *)
+    echo "usage: deps.sh [run|test|ci]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,6 +56,6 @@ done
 echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"

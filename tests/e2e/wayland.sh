@@ -81,8 +81,10 @@ hung=0
 for run in $(seq 1 "$RUNS"); do
   if [ "$run" -eq 1 ]; then
     # The first run logs its Wayland requests: the window's app id is the desktop entry's.
+    # libwayland 1.23 (Debian 13) names an object xdg_toplevel#N, older ones xdg_toplevel@N.
     wl_start_program "$1" WAYLAND_DEBUG=client
-    app_id=$(grep -o 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' "$E2E_TMP/program.err" | head -n1)
+    app_id=$(grep -o 'xdg_toplevel[@#][0-9]*\.set_app_id("[^"]*")' "$E2E_TMP/program.err" |
+      head -n1 || true)
     [[ "$app_id" == *'("io.github.ballsonatable.Balls")' ]] || e2e_fail "app id: ${app_id:-none}"
     e2e_log "window at $WX, $WY; client area at $E2E_CX, $E2E_CY; $app_id"
     e2e_expect_first_ball wl_click_button
