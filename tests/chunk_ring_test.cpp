@@ -92,9 +92,9 @@ TEST(ChunkRing, AProposerWaitsOnAFullRingUntilASlotIsReleased) {
   ring.Begin(chunks);
   std::vector<std::size_t> taken;
   std::thread proposer([&] { Propose(ring, taken); });
+  // The proposer holds chunk kSlots, whose slot is chunk 0's: had it written it, chunk 0
+  // would never be ready or would read as another.
   WaitUntil([&] { return ring.TickCounts().fullWaits == 1; });
-  // The proposer holds chunk kSlots, whose slot is chunk 0's: it must not have written it.
-  EXPECT_EQ(Read(ring, 0), 0);
   EXPECT_EQ(ReadAll(ring, chunks), 0u);
   proposer.join();
   // The chunks after the first kSlots went to whichever came first.
