@@ -1,7 +1,7 @@
 // The tick with workers gives the same balls and pixels as the tick on one thread, on crowded
 // tables where every road of the threaded tick is taken: chunks proposed by the workers and by
 // the tick's own thread, passes with more candidates than a chunk holds, passes of balls too
-// large for the grid.
+// large for the grid. With each width of the loops over candidates this processor runs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,7 +24,7 @@ constexpr int kTicks = 100;
 constexpr TColor kColours[] = {clRed, clBlue, clGreen, clBlack};
 
 struct Table {
-  explicit Table(Road road) { Take(road, tisch); }
+  Table(Road road, Lanes lanes) { Take(road, lanes, tisch); }
   BareWindow window;
   tTisch tisch{0, 0, 700, 500, &window};
 };
@@ -65,15 +65,25 @@ testing::AssertionResult Same(const tTisch& a, const tTisch& b) {
   return testing::AssertionSuccess();
 }
 
-TEST(ThreadedTick, SameBallsAndPixelsAsOneThreadOnDensePiles) {
-  Table one(Road::kOneCore), many(Road::kThreaded);
+class ThreadedTick : public testing::TestWithParam<Lanes> {};
+
+// The widths other than the best for a quarter of the ticks: they share every line but the few
+// operations of a lane type.
+TEST_P(ThreadedTick, SameBallsAndPixelsAsOneThreadOnDensePiles) {
+  Table one(Road::kOneCore, GetParam()), many(Road::kThreaded, GetParam());
   Fill(one.tisch);
   Fill(many.tisch);
-  for (int tick = 0; tick < kTicks; ++tick) {
+  const int ticks = Resolve(GetParam()) == Resolve(Lanes::kBest) ? kTicks : kTicks / 4;
+  for (int tick = 0; tick < ticks; ++tick) {
     one.tisch.Schritt();
     many.tisch.Schritt();
     ASSERT_TRUE(Same(one.tisch, many.tisch)) << "tick " << tick;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lanes, ThreadedTick, testing::ValuesIn(RunnableLanes()),
+                         [](const testing::TestParamInfo<Lanes>& info) {
+                           return Name(info.param);
+                         });
 
 }  // namespace
