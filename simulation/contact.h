@@ -22,15 +22,13 @@ inline constexpr std::int32_t kMaxNearOffset = 32767;
 inline constexpr std::int32_t kMaxNearReach = 32767;
 
 // The rule in integers, for |dx|, |dy| <= kMaxNearOffset and reach2 = reach * reach with
-// 0 <= reach <= kMaxNearReach; lane by lane when the arguments are vectors (then each lane is
-// -1 or 0). dx^2 + dy^2 <= reach^2 gives the same answer as Distance(dx, dy) <= reach: below
-// reach^2 + 1 both hold, and sqrt(reach^2 + 1) exceeds reach by more than 1 / (2 reach + 1),
-// more than half a unit in the last place of reach, so it does not round back to reach.
-// Always inlined: vector lanes passed to a function built without AVX2 would go by another
-// calling convention.
-template <class I>
-[[gnu::always_inline]] inline auto Near(I dx, I dy, I reach2, I nr, I selfNr) {
-  return (dx * dx + dy * dy <= reach2) & (nr != selfNr);
+// 0 <= reach <= kMaxNearReach. dx^2 + dy^2 <= reach^2 gives the same answer as
+// Distance(dx, dy) <= reach: below reach^2 + 1 both hold, and sqrt(reach^2 + 1) exceeds reach
+// by more than 1 / (2 reach + 1), more than half a unit in the last place of reach, so it does
+// not round back to reach.
+inline bool Near(std::int32_t dx, std::int32_t dy, std::int32_t reach2, std::int32_t nr,
+                 std::int32_t selfNr) {
+  return dx * dx + dy * dy <= reach2 && nr != selfNr;
 }
 
 // Lane types (lane_types.h) of wide vectors pass only into functions always inlined into the
@@ -42,7 +40,7 @@ template <class I>
 
 // The integer form on offsets packed as two 16-bit halves (dx in the low one), lane by lane
 // for the lanes of lane type L, on the same domain (|dx|, |dy| <= kMaxNearOffset): the sum of
-// squares in one multiply-add of the halves.
+// squares in one multiply-add of the halves. Per lane -1 or 0 (for one lane, true or false).
 template <class L>
 [[gnu::always_inline]] inline auto NearPacked(typename L::V d, typename L::V reach2,
                                               typename L::V nr, typename L::V selfNr) {
@@ -72,8 +70,8 @@ inline bool Touches(std::int64_t dx, std::int64_t dy, std::int32_t radius, std::
   const std::int64_t reach = 2 * std::int64_t{radius};
   if (reach >= 0 && reach <= kMaxNearReach && dx >= -kMaxNearOffset && dx <= kMaxNearOffset &&
       dy >= -kMaxNearOffset && dy <= kMaxNearOffset)
-    return Near<std::int32_t>(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy),
-                              static_cast<std::int32_t>(reach * reach), nr, selfNr);
+    return Near(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy),
+                static_cast<std::int32_t>(reach * reach), nr, selfNr);
   return Distance(dx, dy) <= static_cast<double>(reach) && nr != selfNr;
 }
 

@@ -60,5 +60,7 @@ Lanes Resolve(Lanes asked) {
   const std::span<const Lanes> runnable = RunnableLanes();
   for (const Lanes lanes : runnable)
     if (lanes == asked) return lanes;
-  return runnable.back();
+  // The widest but sixteen lanes: on the AMD EPYC (Zen 4) measured, sixteen made the
+  // one-core tick at 10,000 balls more than twice as slow as eight (README, Performance).
+  return runnable.back() == Lanes::k16 ? runnable[runnable.size() - 2] : runnable.back();
 }

@@ -11,5 +11,6 @@ const char* Name(Lanes lanes);
 // The widths this build has and this processor runs, narrowest first.
 std::span<const Lanes> RunnableLanes();
 
-// The width a tick runs for `asked`: that one where it is runnable, else the best.
+// The width a tick runs for `asked`: that one where it is runnable, else the best, the widest
+// but sixteen lanes (which run, chosen, but do not pay).
 Lanes Resolve(Lanes asked);
