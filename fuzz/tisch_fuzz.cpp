@@ -1,7 +1,8 @@
 // Turns bytes into balls with any 32-bit values and into ticks on a real table with its
 // real bitmap, and after every step compares the table with the plain rules: every field of
-// every ball and every pixel of the bitmap. Any difference aborts. Each input runs twice, on
-// the tick's own thread and with the workers proposing contacts.
+// every ball and every pixel of the bitmap. Any difference aborts. Each input runs on the
+// tick's own thread and with the workers proposing contacts, each with every width of the
+// loops over candidates that the processor runs.
 //
 // Input: one byte for the table's size (two high bits set: the main window's 700 x 500, else
 // a small table up to 64 x 64 chosen by the next byte pair), then operations until the bytes
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "bare_window.h"
 #include "difference.h"
@@ -100,9 +102,9 @@ TColor Colour(Reader& in) {
 
 class Scene {
  public:
-  Scene(int width, int height, Road road)
+  Scene(int width, int height, Variant variant)
       : width_(width), height_(height), reference_(width, height) {
-    Take(road, tisch_);
+    Take(variant, tisch_);
   }
 
   void Add(std::int32_t x, std::int32_t y, std::int32_t radius, std::int32_t vx, std::int32_t vy,
@@ -170,13 +172,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 namespace {
 
-void Run(const std::uint8_t* data, std::size_t size, Road road) {
+void Run(const std::uint8_t* data, std::size_t size, Variant variant) {
   Reader in(data, size);
   const bool mainTable = (in.Byte() & kMainTableBits) == kMainTableBits;
   const int width = mainTable ? kMainWidth : in.Byte() % (kMaxSmallSide + 1);
   const int height = mainTable ? kMainHeight : in.Byte() % (kMaxSmallSide + 1);
   const int maxTicks = mainTable ? kMaxTicksMain : kMaxTicksSmall;
-  Scene scene(width, height, road);
+  Scene scene(width, height, variant);
   int ticks = 0;
   while (!in.Empty() && ticks < maxTicks) {
     const std::uint8_t operation = in.Byte() % 4;
@@ -199,9 +201,10 @@ void Run(const std::uint8_t* data, std::size_t size, Road road) {
 
 }  // namespace
 
-// Every input runs on both roads of the tick.
+// Every input runs on both roads of the tick with every width of the loops.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Run(data, size, Road::kOneCore);
-  Run(data, size, Road::kThreaded);
+  static const std::vector<Variant> variants = AllVariants();
+  for (const Variant& variant : variants)
+    Run(data, size, variant);
   return 0;
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "integer.h"
-#include "simd.h"
 
 // The contact rule of a ball's pass, in one place: ball o touches the ball k being processed
 // when o's centre lies within twice k's radius and o is not k (their numbers differ). Every
@@ -23,27 +22,46 @@ inline constexpr std::int32_t kMaxNearOffset = 32767;
 inline constexpr std::int32_t kMaxNearReach = 32767;
 
 // The rule in integers, for |dx|, |dy| <= kMaxNearOffset and reach2 = reach * reach with
-// 0 <= reach <= kMaxNearReach; lane by lane when the arguments are vectors (then each lane is
-// -1 or 0). dx^2 + dy^2 <= reach^2 gives the same answer as Distance(dx, dy) <= reach: below
-// reach^2 + 1 both hold, and sqrt(reach^2 + 1) exceeds reach by more than 1 / (2 reach + 1),
-// more than half a unit in the last place of reach, so it does not round back to reach.
-// Always inlined: vector lanes passed to a function built without AVX2 would go by another
-// calling convention.
-template <class I>
-[[gnu::always_inline]] inline auto Near(I dx, I dy, I reach2, I nr, I selfNr) {
-  return (dx * dx + dy * dy <= reach2) & (nr != selfNr);
+// 0 <= reach <= kMaxNearReach. dx^2 + dy^2 <= reach^2 gives the same answer as
+// Distance(dx, dy) <= reach: below reach^2 + 1 both hold, and sqrt(reach^2 + 1) exceeds reach
+// by more than 1 / (2 reach + 1), more than half a unit in the last place of reach, so it does
+// not round back to reach.
+inline bool Near(std::int32_t dx, std::int32_t dy, std::int32_t reach2, std::int32_t nr,
+                 std::int32_t selfNr) {
+  return dx * dx + dy * dy <= reach2 && nr != selfNr;
 }
 
-#if defined(BALLS_WIDE)
-// The integer form for eight offsets at once, each packed as two 16-bit halves (dx in the low
-// one), on the same domain (|dx|, |dy| <= kMaxNearOffset): the sum of squares in one
-// multiply-add. Each lane of the mask it returns is -1 or 0.
-[[gnu::always_inline]] BALLS_WIDE_TARGET inline __m256i NearPacked(__m256i d, __m256i reach2,
-                                                                   __m256i nr, __m256i selfNr) {
-  const __m256i beyond = _mm256_cmpgt_epi32(_mm256_madd_epi16(d, d), reach2);
-  return _mm256_andnot_si256(_mm256_or_si256(beyond, _mm256_cmpeq_epi32(nr, selfNr)),
-                             _mm256_set1_epi32(-1));
+// Lane types (lane_types.h) of wide vectors pass only into functions always inlined into the
+// kernels built for them; GCC warns of the calling convention these would have if called.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// The integer form on offsets packed as two 16-bit halves (dx in the low one), lane by lane
+// for the lanes of lane type L, on the same domain (|dx|, |dy| <= kMaxNearOffset): the sum of
+// squares in one multiply-add of the halves. Per lane -1 or 0 (for one lane, true or false).
+template <class L>
+[[gnu::always_inline]] inline auto NearPacked(typename L::V d, typename L::V reach2,
+                                              typename L::V nr, typename L::V selfNr) {
+  return (L::Madd16(d, d) < reach2 + 1) & (nr != selfNr);
 }
+
+// Whether a ball may touch the pass's ball by the time of the pass: d its offset from the
+// pass's ball, both as they stood earlier, and slack how far each axis of d may have shrunk
+// since by the moves the two may have made, all packed as above. Holds when the offset with
+// each axis shortened by its slack (down to 0) is within reach (reach2 = reach * reach): the
+// rule only grows harder to meet as an offset grows. Every proposal and refinement of
+// candidates decides by this bound.
+template <class L>
+[[gnu::always_inline]] inline auto MayTouch(typename L::V d, typename L::V slack,
+                                            typename L::V reach2) {
+  const typename L::V shortened = L::SubSat16(L::Abs16(d), slack);
+  return L::Madd16(shortened, shortened) < reach2 + 1;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
 #endif
 
 // The rule for any values: o at (dx, dy) from k, of radius `radius`.
@@ -52,8 +70,8 @@ inline bool Touches(std::int64_t dx, std::int64_t dy, std::int32_t radius, std::
   const std::int64_t reach = 2 * std::int64_t{radius};
   if (reach >= 0 && reach <= kMaxNearReach && dx >= -kMaxNearOffset && dx <= kMaxNearOffset &&
       dy >= -kMaxNearOffset && dy <= kMaxNearOffset)
-    return Near<std::int32_t>(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy),
-                              static_cast<std::int32_t>(reach * reach), nr, selfNr);
+    return Near(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy),
+                static_cast<std::int32_t>(reach * reach), nr, selfNr);
   return Distance(dx, dy) <= static_cast<double>(reach) && nr != selfNr;
 }
 

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace kernels {
+struct Kernels;
+}
+
 // Where the balls stood when a tick began, in square cells over the table and a margin around
 // it, and which balls a contact pass may find: every ball the pass can touch and some that it
 // cannot, in list order. It decides no contact; the contact rule does, on the candidates.
@@ -17,8 +21,9 @@ class ContactGrid {
   static constexpr std::int32_t kMaxGridExtent = 8192;  // pixels across, at most, with margins
   static constexpr std::int32_t kMaxReach = 1024;       // pixels, the largest reach it proposes for
   static constexpr std::int32_t kMaxSlack = 256;        // pixels, the largest slack it allows for
-  // Room past the last entry of a list of candidates, which the pass reads eight at a time.
-  static constexpr std::size_t kPadding = 8;
+  // Room past the last entry of a list of candidates, which the widest loops read sixteen at
+  // a time.
+  static constexpr std::size_t kPadding = 16;
   // Entries past `room` that Propose may write and leave undefined.
   static constexpr std::size_t kSpill = kPadding;
   // Slots that Propose collects at a time, each time only while the candidates fit its room.
@@ -62,7 +67,9 @@ class ContactGrid {
   // balls after it have not. Returns how many, or kOverflow when there are more than `room`;
   // out holds room + kSpill entries, and scratch has room for `room` proposals.
   static constexpr std::size_t kOverflow = static_cast<std::size_t>(-1);
-  std::size_t Propose(const Query& q, Scratch& scratch, std::int32_t* out, std::size_t room) const;
+  // By the loops of `kernels`' width.
+  std::size_t Propose(const Query& q, Scratch& scratch, std::int32_t* out, std::size_t room,
+                      const kernels::Kernels& kernels) const;
 
   // A tick that finds each pass's contacts as the pass comes, on one thread, lets the slots
   // follow their balls: ball moved to packed place `now`.
@@ -73,36 +80,27 @@ class ContactGrid {
   // contact rule finds touching self, which stands at packed place `centre` now; every ball
   // stands within moveX, moveY of its place at Build. Returns how many; out holds an entry
   // for every ball and kSpill more.
-  std::size_t Touching(const Query& q, Scratch& scratch, std::int32_t* out) const;
+  std::size_t Touching(const Query& q, Scratch& scratch, std::int32_t* out,
+                       const kernels::Kernels& kernels) const;
+
+  // What the loops read of the grid: per slot a ball's packed place and its index, followed
+  // by kPadding slots nowhere near; per cell its first slot, one more entry ending the last
+  // cell; and the words of Scratch::marks in use.
+  struct Slots {
+    const std::uint32_t* xy = nullptr;
+    const std::int32_t* ball = nullptr;
+    const std::int32_t* start = nullptr;
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    std::size_t words = 0;
+  };
 
  private:
   static constexpr int kCellShift = std::countr_zero(static_cast<unsigned>(kCellSize));
   static constexpr int kWordBits = 64;
-  // Place of the padding slots: beyond the reach and slack of any place in the area, yet
-  // near enough that every difference fits 16 bits.
-  static constexpr std::int32_t kNowhere = 2 * kMaxGridExtent;
   static constexpr std::int32_t kNoCell = -1;
 
-  // Calls run(first, end) for the slots of each row's cells that the disc of radius reach
-  // about centre, widened by slackX and slackY, overlaps.
-  template <class Run>
-  void ForEachRun(std::uint32_t centre, std::int32_t reach, std::int32_t slackX,
-                  std::int32_t slackY, Run&& run) const;
-  template <bool kWide>
-  std::size_t TouchingIn(const Query& q, Scratch& scratch, std::int32_t* out) const;
-  std::size_t TouchingPlain(const Query& q, Scratch& scratch, std::int32_t* out) const;
-  std::size_t TouchingWide(const Query& q, Scratch& scratch, std::int32_t* out) const;
-  template <bool kWide>
-  std::size_t ProposeIn(const Query& q, Scratch& scratch, std::int32_t* out,
-                        std::size_t room) const;
-  std::size_t ProposePlain(const Query& q, Scratch& scratch, std::int32_t* out,
-                           std::size_t room) const;
-  std::size_t ProposeWide(const Query& q, Scratch& scratch, std::int32_t* out,
-                          std::size_t room) const;
-  // Appends to found the ball of every slot in [first, end) that may be within reach.
-  template <bool kWide>
-  std::size_t CollectSlots(std::int32_t first, std::int32_t end, const Query& q,
-                           std::int32_t* found, std::size_t count) const;
+  Slots View() const;
 
   std::size_t room_ = 0;  // balls there is room for
   std::int32_t columns_ = 0;

@@ -1,61 +1,25 @@
 // The tick's fast roads: the road decision, the passes on the grid and from the ring, the
-// proposing of chunks, and the vector loops that test candidates.
+// proposing of chunks and the hand-along.
 #include "tick.h"
-
-// The rule's 32-byte lanes pass only through functions that are always inlined into the
-// AVX2 loop, so no call ever uses the convention GCC warns about.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "contact.h"
+#include "kernels.h"
 #include "klassen.h"
-#include "simd.h"
-
-#if defined(BALLS_WIDE)
-#include <immintrin.h>
-#endif
+#include "packed.h"
 
 namespace {
 
-// A packed place nowhere near any ball of the grid's area.
-constexpr std::uint32_t kNowherePacked = 0x40004000u;
+using kernels::Probe;
+using kernels::Refinement;
+using packed::High;
+using packed::Low;
+using packed::Relative;
 
-std::int32_t Low(std::uint32_t packed) {
-  return static_cast<std::int16_t>(packed & 0xFFFFu);
-}
-
-std::int32_t High(std::uint32_t packed) {
-  return static_cast<std::int16_t>(packed >> 16);
-}
-
-// The offset of packed place `place` from `origin`, packed the same way.
-std::uint32_t Relative(std::uint32_t place, std::uint32_t origin) {
-  return static_cast<std::uint16_t>(Low(place) - Low(origin)) |
-         static_cast<std::uint32_t>(static_cast<std::uint16_t>(High(place) - High(origin))) << 16;
-}
-
-// What a pass's contact test needs: ball `self` with reach^2, and where the candidates'
-// places come from. With no offsets, candidate j's place is now[j] and (x, y) is self's place
-// now; with offsets, candidate c's place is offsets[c] from self's place at the tick's start
-// and (x, y) is self's move since.
-struct Probe {
-  const std::uint32_t* now = nullptr;
-  const std::uint32_t* offsets = nullptr;
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t reach2 = 0;
-  std::int32_t self = 0;
-};
-
-// Candidate c, ball j: its place as the probe's (x, y) is taken.
-[[gnu::always_inline]] inline std::uint32_t PlaceOf(const Probe& p, std::size_t c, std::int32_t j) {
-  return p.offsets != nullptr ? p.offsets[c] : p.now[j];
-}
+constexpr std::uint32_t kNowherePacked = packed::kNowhere;
 
 // A velocity of the fast road, each component within a byte, as one word: a pass hands
 // hundreds along, and at 10,000 balls the table of them fits the first-level cache.
@@ -71,174 +35,6 @@ std::int32_t Vx(std::uint16_t motion) {
 std::int32_t Vy(std::uint16_t motion) {
   return static_cast<std::int8_t>(motion >> 8);
 }
-
-// Writes to hits, in order, the candidates that the contact rule finds touching: candidate c
-// is ball at(c), for c < n; at(c) for c up to n rounded up to four must be readable too. With
-// every ball numbered with its index, a ball's number is its index.
-template <class At>
-[[gnu::always_inline]] inline std::size_t Contacts(At at, std::size_t n, const Probe& p,
-                                                   std::int32_t* hits) {
-  std::size_t count = 0;
-#if defined(BALLS_SSE2)
-  const Lanes4 x = Lanes4{} + p.x, y = Lanes4{} + p.y, reach2 = Lanes4{} + p.reach2,
-               self = Lanes4{} + p.self;
-  for (std::size_t c = 0; c < n; c += 4) {
-    const Lanes4 j = {at(c), at(c + 1), at(c + 2), at(c + 3)};
-    const Lanes4 place = {static_cast<std::int32_t>(PlaceOf(p, c, j[0])),
-                          static_cast<std::int32_t>(PlaceOf(p, c + 1, j[1])),
-                          static_cast<std::int32_t>(PlaceOf(p, c + 2, j[2])),
-                          static_cast<std::int32_t>(PlaceOf(p, c + 3, j[3]))};
-    const Lanes4 in =
-        contact::Near<Lanes4>(((place << 16) >> 16) - x, (place >> 16) - y, reach2, j, self);
-    count = Append(j, in, hits, count);
-  }
-  // Lanes past n read readable balls that the rule cannot find: the pass's own, or padding.
-#else
-  for (std::size_t c = 0; c < n; ++c) {
-    const std::int32_t j = at(c);
-    const std::uint32_t place = PlaceOf(p, c, j);
-    hits[count] = j;
-    count += static_cast<std::size_t>(
-        contact::Near<std::int32_t>(Low(place) - p.x, High(place) - p.y, p.reach2, j, p.self));
-  }
-#endif
-  return count;
-}
-
-using ListContacts = std::size_t (*)(const std::int32_t*, std::size_t, const Probe&, std::int32_t*);
-using AllContacts = std::size_t (*)(std::size_t, const Probe&, std::int32_t*);
-
-std::size_t ListContactsPlain(const std::int32_t* list, std::size_t n, const Probe& p,
-                              std::int32_t* hits) {
-  return Contacts([list](std::size_t c) { return list[c]; }, n, p, hits);
-}
-
-std::size_t AllContactsPlain(std::size_t n, const Probe& p, std::int32_t* hits) {
-  return Contacts([](std::size_t c) { return static_cast<std::int32_t>(c); }, n, p, hits);
-}
-
-#if defined(BALLS_WIDE)
-constexpr std::size_t kListAhead = 128;  // candidates
-
-// Contacts, eight candidates at a time, the contacts among them packed to the front by one
-// permutation. The candidates are list[0 ... n - 1] with their offsets, or with no list the
-// balls 0 ... n - 1 with their places gathered. (No callable hands the lanes over: a vector
-// returned by a function built without AVX2 would come back by another convention.)
-[[gnu::always_inline]] BALLS_WIDE_TARGET inline std::size_t ContactsWide(const std::int32_t* list,
-                                                                         std::size_t n,
-                                                                         const Probe& p,
-                                                                         std::int32_t* hits) {
-  // Every offset of the area, and of the padding, from a place of the area, fits 16 bits.
-  const __m256i from = _mm256_set1_epi32(
-      static_cast<std::int32_t>(static_cast<std::uint16_t>(p.x) |
-                                static_cast<std::uint32_t>(static_cast<std::uint16_t>(p.y)) << 16));
-  const __m256i reach2 = _mm256_set1_epi32(p.reach2), self = _mm256_set1_epi32(p.self);
-  std::size_t count = 0;
-  for (std::size_t c = 0; c < n; c += 8) {
-    __m256i j, place;
-    if (list != nullptr) {
-      // Another thread wrote the list: its lines come from afar.
-      _mm_prefetch(reinterpret_cast<const char*>(list + c + kListAhead), _MM_HINT_T0);
-      _mm_prefetch(reinterpret_cast<const char*>(p.offsets + c + kListAhead), _MM_HINT_T0);
-      j = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(list + c));
-      place = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.offsets + c));
-    } else {
-      const auto b = static_cast<std::int32_t>(c);
-      j = _mm256_setr_epi32(b, b + 1, b + 2, b + 3, b + 4, b + 5, b + 6, b + 7);
-      const std::uint32_t* now = p.now + c;
-      place =
-          _mm256_setr_epi32(static_cast<std::int32_t>(now[0]), static_cast<std::int32_t>(now[1]),
-                            static_cast<std::int32_t>(now[2]), static_cast<std::int32_t>(now[3]),
-                            static_cast<std::int32_t>(now[4]), static_cast<std::int32_t>(now[5]),
-                            static_cast<std::int32_t>(now[6]), static_cast<std::int32_t>(now[7]));
-    }
-    const __m256i in = contact::NearPacked(_mm256_sub_epi16(place, from), reach2, j, self);
-    count = kCompaction.Append(
-        j, static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in))), hits, count);
-  }
-  return count;
-}
-
-BALLS_WIDE_TARGET std::size_t ListContactsWide(const std::int32_t* list, std::size_t n,
-                                               const Probe& p, std::int32_t* hits) {
-  return ContactsWide(list, n, p, hits);
-}
-
-BALLS_WIDE_TARGET std::size_t AllContactsWide(std::size_t n, const Probe& p, std::int32_t* hits) {
-  return ContactsWide(nullptr, n, p, hits);
-}
-
-const ListContacts kListContacts = HasWideInstructions() ? ListContactsWide : ListContactsPlain;
-const AllContacts kAllContacts = HasWideInstructions() ? AllContactsWide : AllContactsPlain;
-#else
-const ListContacts kListContacts = ListContactsPlain;
-const AllContacts kAllContacts = AllContactsPlain;
-#endif
-
-// What the refinement of one pass's candidates needs: where their places are read, the pass's
-// ball's place at the tick's start, its reach^2, and how far it may have moved since.
-struct Refinement {
-  const std::uint32_t* places = nullptr;
-  std::uint32_t origin = 0;
-  std::int32_t reach2 = 0;
-  std::int32_t moveX = 0;
-  std::int32_t moveY = 0;
-};
-
-// Moves the candidates entries[first ... end - 1] to entries[kept ...], in order, with their
-// offsets from origin, keeping those whose offset, each axis shortened by the move, is within
-// reach; returns the new kept. Reads no place but those of the candidates.
-using Keep = std::size_t (*)(const Refinement&, std::int32_t*, std::size_t, std::size_t,
-                             std::uint32_t*, std::size_t);
-
-std::size_t KeepPlain(const Refinement& r, std::int32_t* entries, std::size_t first,
-                      std::size_t end, std::uint32_t* offsets, std::size_t kept) {
-  for (std::size_t h = first; h < end; ++h) {
-    const std::int32_t j = entries[h];
-    const std::uint32_t offset = Relative(r.places[j], r.origin);
-    const std::int32_t dx = std::max(std::abs(Low(offset)) - r.moveX, 0);
-    const std::int32_t dy = std::max(std::abs(High(offset)) - r.moveY, 0);
-    entries[kept] = j;
-    offsets[kept] = offset;
-    kept += static_cast<std::size_t>(dx * dx + dy * dy <= r.reach2);
-  }
-  return kept;
-}
-
-#if defined(BALLS_WIDE)
-// Eight candidates at a time, their places gathered, the kept ones packed to the front by one
-// permutation; the last few one by one, so that no store reaches a candidate not yet read.
-BALLS_WIDE_TARGET std::size_t KeepWide(const Refinement& r, std::int32_t* entries,
-                                       std::size_t first, std::size_t end, std::uint32_t* offsets,
-                                       std::size_t kept) {
-  const __m256i origin = _mm256_set1_epi32(static_cast<int>(r.origin));
-  const __m256i slack = _mm256_set1_epi32(r.moveX | r.moveY << 16);
-  const __m256i limit = _mm256_set1_epi32(r.reach2 + 1);
-  std::size_t h = first;
-  for (; h + 8 <= end; h += 8) {
-    const __m256i j = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + h));
-    const std::int32_t* ball = entries + h;
-    const __m256i place =
-        _mm256_setr_epi32(static_cast<int>(r.places[ball[0]]), static_cast<int>(r.places[ball[1]]),
-                          static_cast<int>(r.places[ball[2]]), static_cast<int>(r.places[ball[3]]),
-                          static_cast<int>(r.places[ball[4]]), static_cast<int>(r.places[ball[5]]),
-                          static_cast<int>(r.places[ball[6]]), static_cast<int>(r.places[ball[7]]));
-    // (dx, dy) in 16-bit pairs, as Relative packs them; the sum of squares in one
-    // multiply-add.
-    const __m256i d = _mm256_sub_epi16(place, origin);
-    const __m256i a = _mm256_subs_epu16(_mm256_abs_epi16(d), slack);
-    const auto mask = static_cast<unsigned>(_mm256_movemask_ps(
-        _mm256_castsi256_ps(_mm256_cmpgt_epi32(limit, _mm256_madd_epi16(a, a)))));
-    kCompaction.Append(d, mask, reinterpret_cast<std::int32_t*>(offsets), kept);
-    kept = kCompaction.Append(j, mask, entries, kept);
-  }
-  return KeepPlain(r, entries, h, end, offsets, kept);
-}
-
-const Keep kKeep = HasWideInstructions() ? KeepWide : KeepPlain;
-#else
-const Keep kKeep = KeepPlain;
-#endif
 
 }  // namespace
 
@@ -263,13 +59,14 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
   grow(reach_, room);
   grow(now_, room + ContactGrid::kPadding);
   grow(motion_, room);
-  grow(hits_, room + ContactGrid::kPadding);  // the wide loop stores eight at a time
+  grow(hits_, room + ContactGrid::kPadding);  // the wide loops store a group of lanes at a time
   grow(merged_, room + ContactGrid::kPadding);
   grow(far_, room);
   grow(farHits_, room);
 }
 
 Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
+  kernels_ = &kernels::For(options.lanes);
   // The fast roads need every ball numbered with its index, on one canvas that runs no code
   // of the program's own while it draws, and none faster than kMaxSpeed.
   const std::size_t m = kreise.size();
@@ -368,7 +165,7 @@ void Tick::Fill(std::size_t c, ContactGrid::Scratch& scratch) {
     std::uint32_t* offsets = slot.offsets + used;
     std::size_t n =
         grid_.Propose({start_[i], static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_}, scratch,
-                      entries, free - ContactGrid::kSpill);
+                      entries, free - ContactGrid::kSpill, *kernels_);
     if (n == ContactGrid::kOverflow) {
       slot.lists[p] = {0, kScan};
       continue;
@@ -393,7 +190,7 @@ Tick::List Tick::Refine(std::size_t i, std::size_t moved, std::int32_t* entries,
   const std::size_t after =
       static_cast<std::size_t>(std::upper_bound(entries + known, entries + n, self) - entries);
   Refinement r{now_.data(), start_[i], reach_[i] * reach_[i], moveX_, moveY_};
-  std::size_t kept = kKeep(r, entries, 0, known, offsets, 0);
+  std::size_t kept = kernels_->keep(r, entries, 0, known, offsets, 0);
   const std::size_t unknown = kept;
   for (std::size_t h = known; h < after; ++h) {
     entries[kept] = entries[h];
@@ -402,7 +199,7 @@ Tick::List Tick::Refine(std::size_t i, std::size_t moved, std::int32_t* entries,
   }
   const std::size_t unknownEnd = kept;
   r.places = start_.data();
-  kept = kKeep(r, entries, after, n, offsets, kept);
+  kept = kernels_->keep(r, entries, after, n, offsets, kept);
   return {static_cast<std::int32_t>(first), static_cast<std::int32_t>(kept),
           static_cast<std::int32_t>(unknown), static_cast<std::int32_t>(unknownEnd)};
 }
@@ -435,8 +232,8 @@ void Tick::PassFromRing(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kr
   if (list.count == kScan || list.count == kFull) {
     ++counts_.scanPasses;
     if (list.count == kFull) ++counts_.roomUsedUp;
-    n = kAllContacts(listed_, {now_.data(), nullptr, Low(here), High(here), reach2, self},
-                     hits_.data());
+    n = kernels_->allContacts(listed_, {now_.data(), nullptr, Low(here), High(here), reach2, self},
+                              hits_.data());
   } else {
     ++counts_.listPasses;
     const std::int32_t* entries = slot.entries + list.first;
@@ -445,7 +242,7 @@ void Tick::PassFromRing(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kr
     for (auto h = static_cast<std::size_t>(list.unknown);
          h < static_cast<std::size_t>(list.unknownEnd); ++h)
       offsets[h] = Relative(now_[static_cast<std::size_t>(entries[h])], origin);
-    n = kListContacts(
+    n = kernels_->listContacts(
         entries, static_cast<std::size_t>(list.count),
         {now_.data(), offsets, Low(here) - Low(origin), High(here) - High(origin), reach2, self},
         hits_.data());
@@ -461,7 +258,7 @@ void Tick::PassAtOnce(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& krei
   ++counts_.gridPasses;
   const std::size_t n = grid_.Touching(
       {grid_.Pack(k.x, k.y), static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_}, scratch_[0],
-      hits_.data());
+      hits_.data(), *kernels_);
   HandAlong(i, k, WithFar(k, kreise, n));
 }
 

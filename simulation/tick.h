@@ -6,9 +6,13 @@
 
 #include "chunk_ring.h"
 #include "contact_grid.h"
+#include "lanes.h"
 #include "workers.h"
 
 class Tkreis;
+namespace kernels {
+struct Kernels;
+}
 
 // The machinery of a tick on its fast road. Within a tick no velocity component grows in
 // magnitude (an exchange swaps whole velocities, a reflection negates one component), so the
@@ -54,6 +58,9 @@ class Tick {
     // Proposing threads besides the tick's own, at most: the passes read candidates about as
     // fast as six threads propose them.
     std::size_t maxHelpers = 6;
+    // The width of the loops over candidates: the best this processor runs, or one that tests
+    // compare with the rest (one it cannot run gives the best).
+    Lanes lanes = Lanes::kBest;
   };
   Options options;
 
@@ -132,6 +139,7 @@ class Tick {
 
   ContactGrid grid_;
   ChunkRing ring_;
+  const kernels::Kernels* kernels_ = nullptr;  // of options.lanes, from the tick's start
   std::vector<ContactGrid::Scratch> scratch_;  // per proposing task, the tick's own first
   // Per ball, from the tick's start: its packed place and its reach, or kPlain, or kFar for a
   // ball outside the grid's area (its place then nowhere near, in start_ and now_ alike).

@@ -31,7 +31,7 @@ constexpr int kScale = 1;
 
 // The road a test sends its tables down, and the roads their ticks took.
 struct Roads {
-  Road wanted = Road::kOneCore;
+  Variant wanted;
   std::array<int, 4> taken{};
 };
 
@@ -68,13 +68,16 @@ class Pair {
   Roads& roads_;
 };
 
-// Every scene runs on both roads of the tick.
-// Every scene runs on both fast roads of the tick; each test checks that its ticks took the
-// road it asked for (or the plain one, where a scene calls for it) and never the other.
-class Differential : public testing::TestWithParam<Road> {
+// Every scene runs on both fast roads of the tick with the loops the program runs; a third of
+// them with each other width of the loops this processor runs (they share every line but the
+// few operations of a lane type, and the whole set would make the test several times longer).
+// Each test checks that its ticks took the road it asked for (or the plain one, where a scene
+// calls for it) and never the other.
+class Differential : public testing::TestWithParam<Variant> {
  protected:
+  static unsigned Stride() { return Best(GetParam()) ? 1 : 3; }
   void TearDown() override {
-    const Road wanted = Expected(GetParam());
+    const Road wanted = Expected(GetParam().road);
     const Road other = wanted == Road::kOneCore ? Road::kThreaded : Road::kOneCore;
     EXPECT_GT(roads_.taken[static_cast<std::size_t>(wanted)], 0) << Name(wanted);
     EXPECT_EQ(roads_.taken[static_cast<std::size_t>(other)], 0) << Name(other);
@@ -128,7 +131,7 @@ class Scene {
 
 // Many balls crowded into a few cells, so that cells overflow and exchanges chain.
 TEST_P(Differential, DensePiles) {
-  for (unsigned seed = 1; seed <= 24 / kScale; ++seed) {
+  for (unsigned seed = 1; seed <= 24 / kScale; seed += Stride()) {
     Scene s(seed);
     const int w = s.Pick(40, 220), h = s.Pick(30, 160);
     Pair pair(w, h, roads_);
@@ -144,7 +147,7 @@ TEST_P(Differential, DensePiles) {
 
 // Balls touching or crossing walls, in corners, moving in every direction.
 TEST_P(Differential, WallsAndCorners) {
-  for (unsigned seed = 100; seed < 100 + 24 / kScale; ++seed) {
+  for (unsigned seed = 100; seed < 100 + 24 / kScale; seed += Stride()) {
     Scene s(seed);
     const int w = s.Pick(60, 200), h = s.Pick(50, 150);
     Pair pair(w, h, roads_);
@@ -163,7 +166,7 @@ TEST_P(Differential, WallsAndCorners) {
 // Balls far off the table, at the ends of 32 bits, with huge radii and velocities that wrap
 // them around every tick, among ordinary ones.
 TEST_P(Differential, FarOffHugeAndFast) {
-  for (unsigned seed = 200; seed < 200 + 24 / kScale; ++seed) {
+  for (unsigned seed = 200; seed < 200 + 24 / kScale; seed += Stride()) {
     Scene s(seed);
     const int w = s.Pick(40, 160), h = s.Pick(30, 120);
     Pair pair(w, h, roads_);
@@ -210,7 +213,7 @@ TEST_P(Differential, FarOffHugeAndFast) {
 // A crowd on the table with a few balls outside the grid's area: some just beyond its edge,
 // touching the crowd's or crossing back, some far off in a crowd of their own.
 TEST_P(Differential, BallsOffTheGridAmongACrowd) {
-  for (unsigned seed = 300; seed < 300 + 12 / kScale; ++seed) {
+  for (unsigned seed = 300; seed < 300 + 12 / kScale; seed += Stride()) {
     Scene s(seed);
     const int w = s.Pick(100, 300), h = s.Pick(80, 200);
     Pair pair(w, h, roads_);
@@ -234,7 +237,7 @@ TEST_P(Differential, BallsOffTheGridAmongACrowd) {
 // Other code writes the balls' fields between ticks, and adds balls; the tick picks up
 // every change.
 TEST_P(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
-  for (unsigned seed = 300; seed < 300 + 24 / kScale; ++seed) {
+  for (unsigned seed = 300; seed < 300 + 24 / kScale; seed += Stride()) {
     Scene s(seed);
     const int w = s.Pick(60, 200), h = s.Pick(50, 150);
     Pair pair(w, h, roads_);
@@ -288,7 +291,7 @@ TEST_P(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
 
 // Balls as the button makes them, on the main window's table.
 TEST_P(Differential, ButtonBallsOnTheFullTable) {
-  for (unsigned seed = 400; seed < 400 + 4 / kScale + 1; ++seed) {
+  for (unsigned seed = 400; seed < 400 + 4 / kScale + 1; seed += Stride()) {
     Scene s(seed);
     Pair pair(700, 500, roads_);
     for (int i = 0; i < 300; ++i) {
@@ -328,7 +331,9 @@ TEST(TickWithAHandler, BallAddedDuringATickTakesPartInTheContactsAfterIt) {
   EXPECT_EQ(tisch.Machinery().LastTick().road, Road::kPlain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, Differential, testing::Values(Road::kOneCore, Road::kThreaded),
-                         [](const testing::TestParamInfo<Road>& info) { return Name(info.param); });
+INSTANTIATE_TEST_SUITE_P(RoadsAndLanes, Differential, testing::ValuesIn(AllVariants()),
+                         [](const testing::TestParamInfo<Variant>& info) {
+                           return Name(info.param);
+                         });
 
 }  // namespace

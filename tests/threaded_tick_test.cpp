@@ -1,7 +1,7 @@
 // The tick with workers gives the same balls and pixels as the tick on one thread, on crowded
 // tables where every road of the threaded tick is taken: chunks proposed by the workers and by
 // the tick's own thread, passes with more candidates than a chunk holds, passes of balls too
-// large for the grid.
+// large for the grid. With each width of the loops over candidates this processor runs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,7 +24,7 @@ constexpr int kTicks = 100;
 constexpr TColor kColours[] = {clRed, clBlue, clGreen, clBlack};
 
 struct Table {
-  explicit Table(Road road) { Take(road, tisch); }
+  Table(Road road, Lanes lanes) { Take(road, lanes, tisch); }
   BareWindow window;
   tTisch tisch{0, 0, 700, 500, &window};
 };
@@ -65,13 +65,18 @@ testing::AssertionResult Same(const tTisch& a, const tTisch& b) {
   return testing::AssertionSuccess();
 }
 
-TEST(ThreadedTick, SameBallsAndPixelsAsOneThreadOnDensePiles) {
-  Table one(Road::kOneCore), many(Road::kThreaded);
+class ThreadedTick : public testing::TestWithParam<Lanes> {};
+
+// The widths other than the best for a quarter of the ticks: they share every line but the few
+// operations of a lane type.
+TEST_P(ThreadedTick, SameBallsAndPixelsAsOneThreadOnDensePiles) {
+  Table one(Road::kOneCore, GetParam()), many(Road::kThreaded, GetParam());
   Fill(one.tisch);
   Fill(many.tisch);
   const Road threaded = Expected(Road::kThreaded);
   Tick::Counts sum;
-  for (int tick = 0; tick < kTicks; ++tick) {
+  const int ticks = Resolve(GetParam()) == Resolve(Lanes::kBest) ? kTicks : kTicks / 4;
+  for (int tick = 0; tick < ticks; ++tick) {
     one.tisch.Schritt();
     many.tisch.Schritt();
     ASSERT_TRUE(Same(one.tisch, many.tisch)) << "tick " << tick;
@@ -93,10 +98,10 @@ TEST(ThreadedTick, SameBallsAndPixelsAsOneThreadOnDensePiles) {
 // A chunk's first pass may use up its slot's room, so that the second finds none and tests
 // every ball: a pile of still balls all within the first ball's reach, of a size that fills
 // the slot but for its last few entries.
-TEST(ThreadedTick, ASecondPassFindsItsSlotsRoomUsedUp) {
+TEST(ThreadedTickRoom, ASecondPassFindsItsSlotsRoomUsedUp) {
   bool reached = false;
   for (int balls = 100; balls <= 1000 && !reached; ++balls) {
-    Table one(Road::kOneCore), many(Road::kThreaded);
+    Table one(Road::kOneCore, Lanes::kBest), many(Road::kThreaded, Lanes::kBest);
     for (tTisch* tisch : {&one.tisch, &many.tisch}) {
       std::mt19937 random(static_cast<unsigned>(balls));
       const auto pick = [&](int lo, int hi) {
@@ -115,5 +120,10 @@ TEST(ThreadedTick, ASecondPassFindsItsSlotsRoomUsedUp) {
   if (Expected(Road::kThreaded) != Road::kThreaded) GTEST_SKIP() << "no worker on this machine";
   EXPECT_TRUE(reached);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lanes, ThreadedTick, testing::ValuesIn(RunnableLanes()),
+                         [](const testing::TestParamInfo<Lanes>& info) {
+                           return Name(info.param);
+                         });
 
 }  // namespace
