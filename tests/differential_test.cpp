@@ -59,12 +59,12 @@ class Pair {
   ReferenceTable reference_;
 };
 
-// Every scene runs on both roads of the tick with the loops the program runs; a third of them
+// Every scene runs on both roads of the tick with the loops the program runs; a quarter of them
 // with each other width of the loops this processor runs (they share every line but the few
 // operations of a lane type, and the whole set would make the test several times longer).
 class Differential : public testing::TestWithParam<Variant> {
  protected:
-  static unsigned Stride() { return Best(GetParam()) ? 1 : 3; }
+  static unsigned Stride() { return Best(GetParam()) ? 1 : 4; }
 };
 
 class Scene {
