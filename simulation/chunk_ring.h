@@ -81,7 +81,7 @@ class ChunkRing {
 
  private:
   // Spins before a thread sleeps: long enough for a chunk of a pass or two to be done.
-  static constexpr int kSpins = 2000;
+  static constexpr int kSpins = 200;
   // Sleeping proposers are woken each time the reader releases this many chunks, so that a
   // full ring costs the reader a wake-up for every few chunks, not for each.
   static constexpr std::size_t kWakeEvery = kSlots / 2;

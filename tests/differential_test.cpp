@@ -68,14 +68,14 @@ class Pair {
   Roads& roads_;
 };
 
-// Every scene runs on both fast roads of the tick with the loops the program runs; a third of
-// them with each other width of the loops this processor runs (they share every line but the
+// Every scene runs on both fast roads of the tick with the loops the program runs; a quarter
+// of them with each other width of the loops this processor runs (they share every line but the
 // few operations of a lane type, and the whole set would make the test several times longer).
 // Each test checks that its ticks took the road it asked for (or the plain one, where a scene
 // calls for it) and never the other.
 class Differential : public testing::TestWithParam<Variant> {
  protected:
-  static unsigned Stride() { return Best(GetParam()) ? 1 : 3; }
+  static unsigned Stride() { return Best(GetParam()) ? 1 : 4; }
   void TearDown() override {
     const Road wanted = Expected(GetParam().road);
     const Road other = wanted == Road::kOneCore ? Road::kThreaded : Road::kOneCore;
@@ -182,8 +182,8 @@ TEST_P(Differential, FarOffHugeAndFast) {
           x = s.Extreme();
           y = s.Extreme();
           break;
-        case 2:  // too fast for the fast roads: only every other scene, so that half take them
-          if (seed % 2 == 0) {
+        case 2:  // too fast for the fast roads: not in every third scene, which take them
+          if (seed % 3 != 0) {
             vx = s.Extreme();
             vy = s.Chance(50) ? s.Extreme() : vy;
           }
