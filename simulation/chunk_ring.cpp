@@ -56,8 +56,13 @@ void ChunkRing::Wait(const Word& word, Word& sleepers, Done&& done) {
   sleepers.value.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void ChunkRing::Wake(Word& word, const Word& sleepers) {
-  if (sleepers.value.load(std::memory_order_seq_cst) != 0) word.value.notify_all();
+void ChunkRing::Wake(Word& word, const Word& sleepers, bool all) {
+  if (sleepers.value.load(std::memory_order_seq_cst) == 0) return;
+  if (all) {
+    word.value.notify_all();
+  } else {
+    word.value.notify_one();
+  }
 }
 
 bool ChunkRing::Take(std::size_t& chunk) {
@@ -71,6 +76,8 @@ bool ChunkRing::Take(std::size_t& chunk) {
   if (!free()) {
     fullWaits_.fetch_add(1, std::memory_order_relaxed);
     Wait(read_, proposersAsleep_, free);
+    // Woken one at a time: the next sleeper runs if there is another free slot for it.
+    if (c + 1 < Released() + kSlots) Wake(read_, proposersAsleep_, false);
   }
   if (over_.value.load(std::memory_order_acquire) != 0) return false;
   chunk = c;
@@ -97,7 +104,7 @@ void ChunkRing::AwaitTaken(std::size_t c) {
 
 void ChunkRing::Release(std::size_t chunk) {
   read_.value.store(static_cast<std::uint32_t>(chunk), std::memory_order_seq_cst);
-  if (chunk % kWakeEvery == 0) Wake(read_, proposersAsleep_);
+  if (chunk % kWakeEvery == 0) Wake(read_, proposersAsleep_, false);
 }
 
 ChunkRing::Slot ChunkRing::At(std::size_t chunk) {

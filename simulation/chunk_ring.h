@@ -95,8 +95,8 @@ class ChunkRing {
   // it may, and sleepers counts the threads asleep on it, for the waker to see.
   template <class Done>
   static void Wait(const Word& word, Word& sleepers, Done&& done);
-  // Wakes the threads asleep on word, if sleepers says there are any.
-  static void Wake(Word& word, const Word& sleepers);
+  // Wakes the threads asleep on word, or one of them, if sleepers says there are any.
+  static void Wake(Word& word, const Word& sleepers, bool all = true);
   bool Ready(std::size_t chunk) const {
     return ready_[chunk % kSlots].value.load(std::memory_order_acquire) == chunk + 1;
   }
