@@ -155,7 +155,7 @@ void Tick::Fill(std::size_t c, ContactGrid::Scratch& scratch) {
       slot.lists[p] = {0, kPlain};
       continue;
     }
-    // Room for the candidates and the padding up to a multiple of four.
+    // Room for the candidates and the padding up to a multiple of kPadding.
     const std::size_t free = room - used;
     if (free <= ContactGrid::kSpill) {
       slot.lists[p] = {0, kFull};
