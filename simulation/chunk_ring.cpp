@@ -84,10 +84,14 @@ bool ChunkRing::Take(std::size_t& chunk) {
   return true;
 }
 
+void ChunkRing::MarkReady(std::size_t chunk) {
+  ready_[SlotOf(chunk)].value.store(static_cast<std::uint32_t>(chunk + 1),
+                                    std::memory_order_seq_cst);
+}
+
 void ChunkRing::Publish(std::size_t chunk) {
-  ready_[chunk % kSlots].value.store(static_cast<std::uint32_t>(chunk + 1),
-                                     std::memory_order_seq_cst);
-  Wake(ready_[chunk % kSlots], readerAsleep_);
+  MarkReady(chunk);
+  Wake(ready_[SlotOf(chunk)], readerAsleep_);
 }
 
 bool ChunkRing::TakeAt(std::size_t chunk) {
@@ -99,7 +103,7 @@ bool ChunkRing::TakeAt(std::size_t chunk) {
 void ChunkRing::AwaitTaken(std::size_t c) {
   // Whoever holds c may be a proposer asleep on a slot freed since the last wake-up.
   Wake(read_, proposersAsleep_);
-  Wait(ready_[c % kSlots], readerAsleep_, [&] { return Ready(c); });
+  Wait(ready_[SlotOf(c)], readerAsleep_, [&] { return Ready(c); });
 }
 
 void ChunkRing::Release(std::size_t chunk) {
@@ -108,7 +112,7 @@ void ChunkRing::Release(std::size_t chunk) {
 }
 
 ChunkRing::Slot ChunkRing::At(std::size_t chunk) {
-  const std::size_t slot = chunk % kSlots;
+  const std::size_t slot = SlotOf(chunk);
   return {lists_.data() + slot * kPassesPerChunk, entries_.data() + slot * room_,
           offsets_.data() + slot * room_};
 }
@@ -116,7 +120,7 @@ ChunkRing::Slot ChunkRing::At(std::size_t chunk) {
 void ChunkRing::Prefetch(std::size_t chunk) const {
   // The other threads wrote these lines: fetching them while this chunk's passes run keeps
   // the next chunk from starting with misses one after the other.
-  const std::size_t slot = chunk % kSlots;
+  const std::size_t slot = SlotOf(chunk);
   __builtin_prefetch(&ready_[slot].value);
   __builtin_prefetch(lists_.data() + slot * kPassesPerChunk);
   for (std::size_t line = 0; line < kPrefetchLines; ++line) {

@@ -78,12 +78,14 @@ class ChunkRing {
   void Prefetch(std::size_t chunk) const;
   // Counts of the tick under way or the last one; read between ticks.
   Counts TickCounts() const;
+  std::size_t Chunks() const { return chunks_; }  // of the tick under way or the last one
 
  private:
   // Spins before a thread sleeps: long enough for a chunk of a pass or two to be done.
   static constexpr int kSpins = 200;
-  // Sleeping proposers are woken each time the reader releases this many chunks, so that a
-  // full ring costs the reader a wake-up for every few chunks, not for each.
+  // A sleeping proposer is woken each time the reader releases this many chunks (and wakes the
+  // next while slots are free), so that a full ring costs the reader a wake-up for every few
+  // chunks, not for each.
   static constexpr std::size_t kWakeEvery = kSlots / 2;
   static_assert(kWakeEvery <= kSlots, "a sleeper's slot frees within kSlots releases");
   static constexpr std::size_t kPrefetchLines = 4;
@@ -97,9 +99,12 @@ class ChunkRing {
   static void Wait(const Word& word, Word& sleepers, Done&& done);
   // Wakes the threads asleep on word, or one of them, if sleepers says there are any.
   static void Wake(Word& word, const Word& sleepers, bool all = true);
+  static std::size_t SlotOf(std::size_t chunk) { return chunk % kSlots; }
   bool Ready(std::size_t chunk) const {
-    return ready_[chunk % kSlots].value.load(std::memory_order_acquire) == chunk + 1;
+    return ready_[SlotOf(chunk)].value.load(std::memory_order_acquire) == chunk + 1;
   }
+  // The taker of chunk is done writing its slot.
+  void MarkReady(std::size_t chunk);
   bool TakeAt(std::size_t chunk);
   // The reader waits for chunk c, which a proposer has taken.
   void AwaitTaken(std::size_t c);
@@ -151,8 +156,7 @@ void ChunkRing::Await(std::size_t c, Fill&& fill) {
        ahead = next_.value.load(std::memory_order_relaxed)) {
     fill(ahead);
     ++byReader_;
-    ready_[ahead % kSlots].value.store(static_cast<std::uint32_t>(ahead + 1),
-                                       std::memory_order_release);
+    MarkReady(ahead);
   }
   AwaitTaken(c);
 }

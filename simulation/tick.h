@@ -179,7 +179,7 @@ void Tick::Run(const std::vector<Tkreis*>& kreise, Body&& body) {
       }
     });
     counts_.ownChunks = ring_.TickCounts().byReader;
-    counts_.workerChunks = (listed_ + kPassesPerChunk - 1) / kPassesPerChunk - counts_.ownChunks;
+    counts_.workerChunks = ring_.Chunks() - counts_.ownChunks;
   } else {
     body();
   }
