@@ -49,7 +49,7 @@ std::vector<Ball> ButtonBalls(int m) {
 }
 
 // The options of the fast rows' ticks: the program's, unless the command line says otherwise
-// (--threaded-from=N, --helpers-from=N, --max-helpers=N), to sweep them.
+// (--threaded-from=N, --helpers-from=N, --max-helpers=N, --lanes=N), to sweep them.
 Tick::Options fastOptions;
 
 // The real table, filled with `balls`.
@@ -234,6 +234,16 @@ void TakeOptions(int& argc, char** argv) {
   int kept = 1;
   for (int a = 1; a < argc; ++a) {
     bool taken = false;
+    // --lanes=1, 4, 8 or 16: the width of the loops.
+    if (std::strncmp(argv[a], "--lanes=", 8) == 0) {
+      const unsigned long width = std::strtoul(argv[a] + 8, nullptr, 10);
+      fastOptions.lanes = width == 1    ? Lanes::kScalar
+                          : width == 4  ? Lanes::k4
+                          : width == 8  ? Lanes::k8
+                          : width == 16 ? Lanes::k16
+                                        : Lanes::kBest;
+      taken = true;
+    }
     for (const auto& f : flags) {
       const std::size_t length = std::strlen(f.flag);
       if (std::strncmp(argv[a], f.flag, length) == 0) {

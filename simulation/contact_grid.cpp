@@ -1,101 +1,145 @@
-// The contact grid: its cells and slots, built from the places at a tick's start; the loops
-// that read them are the kernels' (kernels.cpp).
+// The contact grid: its tiles and their lists, built from the places at a tick's start; the
+// loops that read them are the kernels' (kernels.cpp).
 #include "contact_grid.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kernels.h"
 #include "packed.h"
 
 namespace {
 
-std::int32_t CellsAcross(int extent) {
+// The tiles in which Build lists a ball, at most, along one axis: its interval of 2 *
+// kMaxApron + 1 pixels overlaps no more.
+constexpr std::size_t kMaxTilesAcross = 2 * ContactGrid::kMaxApron / ContactGrid::kTileSize + 2;
+constexpr std::size_t kMaxEntriesPerBall = kMaxTilesAcross * kMaxTilesAcross;
+
+std::int32_t TilesAcross(int extent) {
   const std::int64_t across = std::clamp<std::int64_t>(
       std::int64_t{extent} + 2 * ContactGrid::kMargin, 1, ContactGrid::kMaxGridExtent);
-  return static_cast<std::int32_t>((across + ContactGrid::kCellSize - 1) / ContactGrid::kCellSize);
+  return static_cast<std::int32_t>((across + ContactGrid::kTileSize - 1) / ContactGrid::kTileSize);
+}
+
+// The largest s with s * s <= n, for 0 <= n < 2^31.
+std::int32_t FloorSqrt(std::int32_t n) {
+  auto s = static_cast<std::int32_t>(std::sqrt(static_cast<double>(n)));
+  while (s * s > n)
+    --s;
+  while ((s + 1) * (s + 1) <= n)
+    ++s;
+  return s;
 }
 
 }  // namespace
 
 void ContactGrid::Reserve(std::size_t balls, int width, int height) {
-  const auto grow = [](auto& v, std::size_t n) {
-    if (n > v.size()) v.resize(std::max(n, 2 * v.size()));
-  };
-  columns_ = CellsAcross(width);
-  rows_ = CellsAcross(height);
+  columns_ = TilesAcross(width);
+  rows_ = TilesAcross(height);
   start_.resize(static_cast<std::size_t>(columns_) * rows_ + 1);
-  grow(cell_, balls);
-  grow(slot_, balls);
-  room_ = cell_.size();
-  grow(slotXY_, room_ + kPadding);
-  grow(slotBall_, room_ + kPadding);
+  // The lists, by far the largest part, grow by a quarter: still a few times per doubling.
+  const std::size_t entries = balls * kMaxEntriesPerBall + kPadding;
+  if (entries > entryXY_.size()) {
+    const std::size_t grown = std::max(entries, entryXY_.size() + entryXY_.size() / 4);
+    entryXY_.resize(grown);
+    entryBall_.resize(grown);
+  }
+  room_ = (entryXY_.size() - kPadding) / kMaxEntriesPerBall;
 }
 
-void ContactGrid::Reserve(Scratch& scratch, std::size_t balls) {
-  ReserveProposing(scratch, balls, balls);
-}
-
-void ContactGrid::ReserveProposing(Scratch& scratch, std::size_t balls, std::size_t room) {
-  // `balls` and `room` grow by doubling already.
-  const std::size_t found = std::min(balls, room + kPiece) + kPadding;
-  if (scratch.found.size() < found) scratch.found.resize(found);
-  if (scratch.marks.size() < balls / kWordBits + 1) scratch.marks.resize(balls / kWordBits + 1);
-  if (scratch.ranks.size() < scratch.marks.size()) scratch.ranks.resize(scratch.marks.size());
+void ContactGrid::Reserve(Scratch& scratch, std::size_t balls, std::size_t room) {
+  // A tile's list holds each ball once at most.
+  const std::size_t n = std::max(balls + kPadding, room + kSpill);
+  if (scratch.found.size() < n) scratch.found.resize(n);
+  if (scratch.offsets.size() < n) scratch.offsets.resize(n);
 }
 
 bool ContactGrid::Covers(std::int32_t x, std::int32_t y) const {
   const std::int64_t gx = std::int64_t{x} + kMargin;
   const std::int64_t gy = std::int64_t{y} + kMargin;
-  return gx >= 0 && gx < std::int64_t{columns_} * kCellSize && gy >= 0 &&
-         gy < std::int64_t{rows_} * kCellSize;
+  return gx >= 0 && gx < std::int64_t{columns_} * kTileSize && gy >= 0 &&
+         gy < std::int64_t{rows_} * kTileSize;
 }
 
 std::uint32_t ContactGrid::Pack(std::int32_t x, std::int32_t y) const {
   return packed::Pack(x + kMargin, y + kMargin);
 }
 
-void ContactGrid::Build(const std::uint32_t* start, std::size_t balls) {
-  const std::size_t cells = start_.size() - 1;
+std::int32_t ContactGrid::LargestReach(std::int32_t moveX, std::int32_t moveY) {
+  return kMaxApron - 2 * std::max(moveX, moveY);
+}
+
+template <class Visit>
+void ContactGrid::ForEachTile(std::uint32_t place, Visit&& visit) const {
+  // A pass of a ball starting in the tile may find the ball when the offset between their
+  // places at the start, each axis shortened by both moves, lies within reach; row by row, the
+  // tiles whose nearest pixel is that near.
+  const std::int32_t x = packed::Low(place), y = packed::High(place);
+  const std::int32_t slackX = 2 * moveX_, slackY = 2 * moveY_;
+  const std::int32_t row0 = std::max((y - reach_ - slackY) >> kTileShift, 0);
+  const std::int32_t row1 = std::min((y + reach_ + slackY) >> kTileShift, rows_ - 1);
+  for (std::int32_t row = row0; row <= row1; ++row) {
+    const std::int32_t top = row << kTileShift;
+    const std::int32_t dy = std::max(std::max({top - y, y - (top + kTileSize - 1), 0}) - slackY, 0);
+    if (dy > reach_) continue;
+    const std::int32_t half = halfWidth_[static_cast<std::size_t>(dy)] + slackX;
+    const std::int32_t col0 = std::max((x - half) >> kTileShift, 0);
+    const std::int32_t col1 = std::min((x + half) >> kTileShift, columns_ - 1);
+    for (std::int32_t column = col0; column <= col1; ++column)
+      visit(static_cast<std::size_t>(row * columns_ + column));
+  }
+}
+
+void ContactGrid::Build(const std::uint32_t* start, std::size_t balls, std::int32_t reach,
+                        std::int32_t moveX, std::int32_t moveY) {
+  reach_ = reach;
+  moveX_ = moveX;
+  moveY_ = moveY;
+  for (std::int32_t dy = 0; dy <= reach_; ++dy)
+    halfWidth_[static_cast<std::size_t>(dy)] = FloorSqrt(reach_ * reach_ - dy * dy);
+  const std::size_t tiles = start_.size() - 1;
   std::fill(start_.begin(), start_.end(), 0);
-  for (std::size_t j = 0; j < balls; ++j) {
-    const std::int32_t column = packed::Low(start[j]) >> kCellShift;
-    const std::int32_t row = packed::High(start[j]) >> kCellShift;
-    // A place outside the area is in no cell.
-    cell_[j] = column >= 0 && column < columns_ && row >= 0 && row < rows_ ? row * columns_ + column
-                                                                           : kNoCell;
-    if (cell_[j] != kNoCell) ++start_[cell_[j] + 1];
+  const auto inArea = [&](std::uint32_t place) {
+    return packed::Low(place) < columns_ * kTileSize && packed::High(place) < rows_ * kTileSize &&
+           packed::Low(place) >= 0 && packed::High(place) >= 0;
+  };
+  if (reach_ >= 0) {
+    for (std::size_t j = 0; j < balls; ++j)
+      if (inArea(start[j])) ForEachTile(start[j], [&](std::size_t t) { ++start_[t + 1]; });
   }
-  for (std::size_t c = 0; c < cells; ++c)
-    start_[c + 1] += start_[c];
-  const std::int32_t held = start_[cells];  // the balls in a cell
-  // Placed in list order, from each cell's end back to its start.
-  for (std::size_t j = balls; j-- > 0;) {
-    if (cell_[j] == kNoCell) continue;
-    const std::int32_t t = --start_[cell_[j] + 1];
-    slotXY_[t] = start[j];
-    slotBall_[t] = static_cast<std::int32_t>(j);
-    slot_[j] = t;
+  for (std::size_t t = 0; t < tiles; ++t)
+    start_[t + 1] += start_[t];
+  const auto held = static_cast<std::size_t>(start_[tiles]);
+  // In list order, each tile's next entry at start_[t], which ends as the next tile's first.
+  if (reach_ >= 0) {
+    for (std::size_t j = 0; j < balls; ++j) {
+      if (!inArea(start[j])) continue;
+      ForEachTile(start[j], [&](std::size_t t) {
+        const auto e = static_cast<std::size_t>(start_[t]++);
+        entryXY_[e] = start[j];
+        entryBall_[e] = static_cast<std::int32_t>(j);
+      });
+    }
   }
-  // start_[c + 1] now holds cell c's first slot.
-  for (std::size_t c = 0; c < cells; ++c)
-    start_[c] = start_[c + 1];
-  start_[cells] = held;
-  // Every offset of a padding slot from a place of the area fits 16 bits, and every square sum
-  // 31.
-  std::fill_n(slotXY_.begin() + held, kPadding, packed::kNowhere);
-  std::fill_n(slotBall_.begin() + held, kPadding, 0);
+  for (std::size_t t = tiles; t-- > 1;)
+    start_[t] = start_[t - 1];
+  start_[0] = 0;
+  // Every offset of a padding entry from a place of the area fits 16 bits, and every square
+  // sum 31.
+  std::fill_n(entryXY_.begin() + static_cast<std::ptrdiff_t>(held), kPadding, packed::kNowhere);
+  std::fill_n(entryBall_.begin() + static_cast<std::ptrdiff_t>(held), kPadding, 0);
 }
 
-ContactGrid::Slots ContactGrid::View() const {
-  return {slotXY_.data(), slotBall_.data(), start_.data(), columns_, rows_, room_ / kWordBits + 1};
+ContactGrid::Lists ContactGrid::View() const {
+  return {entryXY_.data(), entryBall_.data(), start_.data(), columns_};
 }
 
-std::size_t ContactGrid::Propose(const Query& q, Scratch& scratch, std::int32_t* out,
+std::size_t ContactGrid::Propose(const Query& q, std::int32_t* out, std::uint32_t* offsets,
                                  std::size_t room, const kernels::Kernels& kernels) const {
-  return kernels.propose(View(), q, scratch, out, room);
+  return kernels.propose(View(), q, out, offsets, room);
 }
 
-std::size_t ContactGrid::Touching(const Query& q, Scratch& scratch, std::int32_t* out,
-                                  const kernels::Kernels& kernels) const {
-  return kernels.touching(View(), q, scratch, out);
+std::size_t ContactGrid::Touching(const Query& q, const std::uint32_t* now, Scratch& scratch,
+                                  std::int32_t* out, const kernels::Kernels& kernels) const {
+  return kernels.touching(View(), q, now, scratch, out);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 #include "contact.h"
 #include "lane_types.h"
@@ -21,190 +22,158 @@
 namespace kernels {
 namespace {
 
-constexpr int kCellShift = std::countr_zero(static_cast<unsigned>(ContactGrid::kCellSize));
 constexpr std::size_t kListAhead = 128;  // candidates fetched ahead of a list's test
 
-// Calls run(first, end) for the slots of each row's cells that the disc of radius reach
-// about centre, widened by slackX and slackY, overlaps.
-template <class Run>
-[[gnu::always_inline]] inline void ForEachRun(const ContactGrid::Slots& g, std::uint32_t centre,
-                                              std::int32_t reach, std::int32_t slackX,
-                                              std::int32_t slackY, Run&& run) {
-  // Row by row: the cells of one row lie side by side in the slots.
-  const std::int64_t reach2 = std::int64_t{reach} * reach;
-  const std::int64_t rx = packed::Low(centre);
-  const std::int64_t ry = packed::High(centre);
-  const std::int64_t row0 = std::max<std::int64_t>((ry - reach - slackY) >> kCellShift, 0);
-  const std::int64_t row1 = std::min<std::int64_t>((ry + reach + slackY) >> kCellShift, g.rows - 1);
-  for (std::int64_t row = row0; row <= row1; ++row) {
-    // Half the widened disc's width at the row's nearest edge, or a little more.
-    const std::int64_t top = row << kCellShift;
-    const std::int64_t dy = std::max<std::int64_t>(
-        std::max<std::int64_t>({top - ry, ry - (top + ContactGrid::kCellSize - 1), 0}) - slackY, 0);
-    if (dy > reach) continue;
-    const auto half =
-        static_cast<std::int64_t>(std::sqrt(static_cast<double>(reach2 - dy * dy))) + 1 + slackX;
-    const std::int64_t col0 = std::max<std::int64_t>((rx - half) >> kCellShift, 0);
-    const std::int64_t col1 = std::min<std::int64_t>((rx + half) >> kCellShift, g.columns - 1);
-    if (col0 > col1) continue;
-    const std::int64_t cells = row * g.columns;
-    run(g.start[cells + col0], g.start[cells + col1 + 1]);
-  }
+// The entries of the list of the tile in which self began the tick.
+[[gnu::always_inline]] inline std::pair<std::int32_t, std::int32_t> TileOf(
+    const ContactGrid::Lists& g, std::uint32_t start) {
+  const std::int32_t t = (packed::High(start) >> ContactGrid::kTileShift) * g.columns +
+                         (packed::Low(start) >> ContactGrid::kTileShift);
+  return {g.start[t], g.start[t + 1]};
 }
 
-// Writes the count balls in found, each once, to out in list order: one bit per ball in
-// marks (clear before and after) gives each ball its rank among them, the balls marked in
-// the words before its own plus those below it in its word, without branches or a chain
-// from one ball to the next. ranks holds one entry per word.
-[[gnu::always_inline]] inline std::size_t InListOrder(const std::int32_t* found, std::size_t count,
-                                                      std::uint64_t* marks, std::uint32_t* ranks,
-                                                      std::size_t words, std::int32_t* out) {
-  for (std::size_t h = 0; h < count; ++h) {
-    const auto ball = static_cast<std::uint32_t>(found[h]);
-    marks[ball / 64] |= std::uint64_t{1} << (ball % 64);
-  }
-  std::uint32_t before = 0;
-  for (std::size_t w = 0; w < words; ++w) {
-    ranks[w] = before;
-    before += static_cast<std::uint32_t>(std::popcount(marks[w]));
-  }
-  for (std::size_t h = 0; h < count; ++h) {
-    const auto ball = static_cast<std::uint32_t>(found[h]);
-    const std::uint64_t below = marks[ball / 64] & ((std::uint64_t{1} << (ball % 64)) - 1);
-    out[ranks[ball / 64] + static_cast<std::uint32_t>(std::popcount(below))] = found[h];
-  }
-  std::fill_n(marks, words, 0);
-  return count;
-}
-
-// Appends to found the ball of every slot in [first, end) that may touch self when self's
-// pass comes (contact::MayTouch from the places at the tick's start): self has moved by then,
-// a ball before self has, a ball after it has not.
-template <class L>
-[[gnu::always_inline]] inline std::size_t CollectSlots(const ContactGrid::Slots& g,
-                                                       std::int32_t first, std::int32_t end,
-                                                       const ContactGrid::Query& q,
-                                                       std::int32_t* found, std::size_t count) {
+// Appends to found the ball of every entry in [first, end) that may touch self
+// (contact::MayTouch) tested from q.centre, where the entries' balls stood at the tick's start:
+// by self's pass, a ball before self has moved by its move and one after it not, and the
+// centre, when it is self's place at the start, is yet to move by self's (kSelfToMove; each
+// candidate's offset from it then goes to offsets).
+template <class L, bool kSelfToMove>
+[[gnu::always_inline]] inline std::size_t CollectEntries(
+    const ContactGrid::Lists& g, std::int32_t first, std::int32_t end, const ContactGrid::Query& q,
+    std::int32_t* found, std::uint32_t* offsets, std::size_t count) {
   using V = typename L::V;
   const std::int32_t one = q.moveX | q.moveY << 16;
   const V centre = L::Splat(static_cast<std::int32_t>(q.centre)), self = L::Splat(q.self);
-  const V after = L::Splat(one), before = L::Splat(2 * one), reach2 = L::Splat(q.reach * q.reach);
+  const V after = L::Splat(kSelfToMove ? one : 0), before = L::Splat(kSelfToMove ? 2 * one : one);
+  const V reach2 = L::Splat(q.reach * q.reach);
   const std::int32_t* balls = g.ball;
   const std::uint32_t* xy = g.xy;
   for (std::int32_t t = first; t < end; t += L::kLanes) {
     const V ball = L::Load(balls + t);
     const V d = L::Sub16(L::Load(xy + t), centre);
     unsigned in = L::Mask(contact::MayTouch<L>(d, L::Select(ball > self, after, before), reach2));
-    in &= L::Below(end - t);  // slots past the end belong to others
+    in &= L::Below(end - t);  // entries past the end belong to the next tile
+    if constexpr (kSelfToMove) L::Append(d, in, reinterpret_cast<std::int32_t*>(offsets), count);
     count = L::Append(ball, in, found, count);
   }
   return count;
 }
 
-// Appends to found the ball of every slot in [first, end) that the contact rule finds
-// touching self, from the places in the slots.
+// Appends to found the ball of every entry in [first, end) that the contact rule finds touching
+// self at q.centre, the entries' places being the balls' places now.
 template <class L>
-[[gnu::always_inline]] inline std::size_t TouchingSlots(const ContactGrid::Slots& g,
-                                                        std::int32_t first, std::int32_t end,
-                                                        const ContactGrid::Query& q,
-                                                        std::int32_t* found, std::size_t count) {
+[[gnu::always_inline]] inline std::size_t NearEntries(const ContactGrid::Lists& g,
+                                                      std::int32_t first, std::int32_t end,
+                                                      const ContactGrid::Query& q,
+                                                      std::int32_t* found, std::size_t count) {
   using V = typename L::V;
-  const V centre = L::Splat(static_cast<std::int32_t>(q.centre));
-  const V reach2 = L::Splat(q.reach * q.reach), self = L::Splat(q.self);
-  const std::int32_t* balls = g.ball;
-  const std::uint32_t* xy = g.xy;
+  const V centre = L::Splat(static_cast<std::int32_t>(q.centre)), self = L::Splat(q.self);
+  const V reach2 = L::Splat(q.reach * q.reach);
   for (std::int32_t t = first; t < end; t += L::kLanes) {
-    const V ball = L::Load(balls + t);
-    const V d = L::Sub16(L::Load(xy + t), centre);
+    const V ball = L::Load(g.ball + t);
+    const V d = L::Sub16(L::Load(g.xy + t), centre);
     unsigned in = L::Mask(contact::NearPacked<L>(d, reach2, ball, self));
-    in &= L::Below(end - t);  // slots past the end belong to others
+    in &= L::Below(end - t);  // entries past the end belong to the next tile
     count = L::Append(ball, in, found, count);
   }
   return count;
 }
 
 template <class L>
-[[gnu::always_inline]] inline std::size_t Propose(const ContactGrid::Slots& g,
-                                                  const ContactGrid::Query& q,
-                                                  ContactGrid::Scratch& scratch, std::int32_t* out,
-                                                  std::size_t room) {
-  // The cells that the disc of radius reach, widened by both moves, overlaps, a piece at a
-  // time while the candidates fit; found holds room and one piece more.
-  std::int32_t* found = scratch.found.data();
+[[gnu::always_inline]] inline std::size_t Propose(const ContactGrid::Lists& g,
+                                                  const ContactGrid::Query& q, std::int32_t* out,
+                                                  std::uint32_t* offsets, std::size_t room) {
+  // A piece at a time while the candidates fit; out holds room and kSpill more.
+  const auto [first, end] = TileOf(g, q.start);
   std::size_t count = 0;
-  ForEachRun(
-      g, q.centre, q.reach, 2 * q.moveX,
-      2 * q.moveY, [&](std::int32_t first, std::int32_t end) __attribute__((always_inline)) {
-        for (std::int32_t t = first; t < end && count <= room; t += ContactGrid::kPiece)
-          count = CollectSlots<L>(g, t, std::min(t + ContactGrid::kPiece, end), q, found, count);
-      });
-  if (count > room) return ContactGrid::kOverflow;
-  return InListOrder(found, count, scratch.marks.data(), scratch.ranks.data(), g.words, out);
+  for (std::int32_t t = first; t < end && count <= room;
+       t += static_cast<std::int32_t>(ContactGrid::kPiece))
+    count = CollectEntries<L, true>(
+        g, t, std::min(t + static_cast<std::int32_t>(ContactGrid::kPiece), end), q, out, offsets,
+        count);
+  return count > room ? ContactGrid::kOverflow : count;
 }
 
-template <class L>
-[[gnu::always_inline]] inline std::size_t Touching(const ContactGrid::Slots& g,
-                                                   const ContactGrid::Query& q,
-                                                   ContactGrid::Scratch& scratch,
-                                                   std::int32_t* out) {
-  // A ball stands within the move of the cell it had at Build, self within its own move of
-  // the centre's.
-  std::int32_t* found = scratch.found.data();
-  std::size_t count = 0;
-  ForEachRun(
-      g, q.centre, q.reach, q.moveX,
-      q.moveY, [&](std::int32_t first, std::int32_t end) __attribute__((always_inline)) {
-        count = TouchingSlots<L>(g, first, end, q, found, count);
-      });
-  return InListOrder(found, count, scratch.marks.data(), scratch.ranks.data(), g.words, out);
-}
+// Where a contact test reads the candidates' places: offsets[c] of candidate c from self's
+// place at the start (a list), now[j] of ball j (all balls), or now[list[c]] (a list without
+// offsets).
+enum class Places { kOffsets, kAll, kGathered };
 
-// Kernels::listContacts with a list, Kernels::allContacts without.
-template <class L, bool kList>
+// Kernels::listContacts, Kernels::allContacts, and the rule on a list of candidates' places
+// now.
+template <class L, Places kFrom>
 [[gnu::always_inline]] inline std::size_t Contacts(const std::int32_t* list, std::size_t n,
                                                    const Probe& p, std::int32_t* hits) {
   using V = typename L::V;
   // Every offset of the area, and of the padding, from a place of the area fits 16 bits.
   const V from = L::Splat(static_cast<std::int32_t>(packed::Pack(p.x, p.y)));
   const V reach2 = L::Splat(p.reach2), self = L::Splat(p.self);
-  const std::uint32_t* places = kList ? p.offsets : p.now;
   V ball = L::Iota(0);  // with no list
   std::size_t count = 0;
   for (std::size_t c = 0; c < n; c += L::kLanes) {
-    if constexpr (kList) {
+    V place;
+    if constexpr (kFrom == Places::kOffsets) {
       // Another thread wrote the list: its lines come from afar.
       if (c % 16 == 0) {
         __builtin_prefetch(list + c + kListAhead);
-        __builtin_prefetch(places + c + kListAhead);
+        __builtin_prefetch(p.offsets + c + kListAhead);
       }
       ball = L::Load(list + c);
+      place = L::Load(p.offsets + c);
+    } else if constexpr (kFrom == Places::kGathered) {
+      ball = L::Load(list + c);
+      place = L::Gather(p.now, list + c);
+    } else {
+      place = L::Load(p.now + c);
     }
-    const V d = L::Sub16(L::Load(places + c), from);
+    const V d = L::Sub16(place, from);
     count = L::Append(ball, L::Mask(contact::NearPacked<L>(d, reach2, ball, self)), hits, count);
-    if constexpr (!kList) ball += L::Splat(L::kLanes);
+    if constexpr (kFrom == Places::kAll) ball += L::Splat(L::kLanes);
   }
   return count;
 }
 
 template <class L>
-[[gnu::always_inline]] inline std::size_t Keep(const Refinement& r, std::int32_t* entries,
+[[gnu::always_inline]] inline std::size_t Touching(const ContactGrid::Lists& g,
+                                                   const ContactGrid::Query& q,
+                                                   const std::uint32_t* now,
+                                                   ContactGrid::Scratch& scratch,
+                                                   std::int32_t* out) {
+  // The tile lists the balls before self first: those have moved, so their candidates from
+  // the places at the start are tested again at their places now; the balls after self have
+  // not, and the places at the start decide.
+  const auto [first, end] = TileOf(g, q.start);
+  const std::int32_t split =
+      static_cast<std::int32_t>(std::upper_bound(g.ball + first, g.ball + end, q.self) - g.ball);
+  std::int32_t* found = scratch.found.data();
+  const std::size_t n = CollectEntries<L, false>(g, first, split, q, found, nullptr, 0);
+  std::fill_n(found + n, ContactGrid::kPadding, q.self);
+  const std::size_t count = Contacts<L, Places::kGathered>(
+      found, n,
+      {now, nullptr, packed::Low(q.centre), packed::High(q.centre), q.reach * q.reach, q.self},
+      out);
+  return NearEntries<L>(g, split, end, q, out, count);
+}
+
+template <class L>
+[[gnu::always_inline]] inline std::size_t Keep(const Refinement& r, const std::int32_t* from,
                                                std::size_t first, std::size_t end,
-                                               std::uint32_t* offsets, std::size_t kept) {
+                                               std::int32_t* entries, std::uint32_t* offsets,
+                                               std::size_t kept) {
   using V = typename L::V;
   const V origin = L::Splat(static_cast<std::int32_t>(r.origin));
   const V slack = L::Splat(r.moveX | r.moveY << 16), reach2 = L::Splat(r.reach2);
   const std::uint32_t* places = r.places;  // read once: the stores could alias r
   std::size_t h = first;
-  // Whole groups of lanes, then the last few one by one, so that no store reaches a candidate
-  // not yet read.
+  // Whole groups of lanes, then the last few one by one.
   for (; h + L::kLanes <= end; h += L::kLanes) {
-    const V j = L::Load(entries + h);
-    const V d = L::Sub16(L::Gather(places, entries + h), origin);  // as packed::Relative
+    const V j = L::Load(from + h);
+    const V d = L::Sub16(L::Gather(places, from + h), origin);  // as packed::Relative
     const unsigned in = L::Mask(contact::MayTouch<L>(d, slack, reach2));
     L::Append(d, in, reinterpret_cast<std::int32_t*>(offsets), kept);
     kept = L::Append(j, in, entries, kept);
   }
-  if constexpr (L::kLanes > 1) return Keep<lanes::One>(r, entries, h, end, offsets, kept);
+  if constexpr (L::kLanes > 1) return Keep<lanes::One>(r, from, h, end, entries, offsets, kept);
   return kept;
 }
 
@@ -212,24 +181,26 @@ template <class L>
 
 // The functions of one width, which Kernels holds.
 #define BALLS_KERNELS(L, kLanes)                                                                   \
-  std::size_t Propose(const ContactGrid::Slots& g, const ContactGrid::Query& q,                    \
-                      ContactGrid::Scratch& scratch, std::int32_t* out, std::size_t room) {        \
-    return kernels::Propose<L>(g, q, scratch, out, room);                                          \
+  std::size_t Propose(const ContactGrid::Lists& g, const ContactGrid::Query& q, std::int32_t* out, \
+                      std::uint32_t* offsets, std::size_t room) {                                  \
+    return kernels::Propose<L>(g, q, out, offsets, room);                                          \
   }                                                                                                \
-  std::size_t Touching(const ContactGrid::Slots& g, const ContactGrid::Query& q,                   \
-                       ContactGrid::Scratch& scratch, std::int32_t* out) {                         \
-    return kernels::Touching<L>(g, q, scratch, out);                                               \
+  std::size_t Touching(const ContactGrid::Lists& g, const ContactGrid::Query& q,                   \
+                       const std::uint32_t* now, ContactGrid::Scratch& scratch,                    \
+                       std::int32_t* out) {                                                        \
+    return kernels::Touching<L>(g, q, now, scratch, out);                                          \
   }                                                                                                \
   std::size_t ListContacts(const std::int32_t* list, std::size_t n, const Probe& p,                \
                            std::int32_t* hits) {                                                   \
-    return kernels::Contacts<L, true>(list, n, p, hits);                                           \
+    return kernels::Contacts<L, Places::kOffsets>(list, n, p, hits);                               \
   }                                                                                                \
   std::size_t AllContacts(std::size_t n, const Probe& p, std::int32_t* hits) {                     \
-    return kernels::Contacts<L, false>(nullptr, n, p, hits);                                       \
+    return kernels::Contacts<L, Places::kAll>(nullptr, n, p, hits);                                \
   }                                                                                                \
-  std::size_t Keep(const Refinement& r, std::int32_t* entries, std::size_t first, std::size_t end, \
-                   std::uint32_t* offsets, std::size_t kept) {                                     \
-    return kernels::Keep<L>(r, entries, first, end, offsets, kept);                                \
+  std::size_t Keep(const Refinement& r, const std::int32_t* from, std::size_t first,               \
+                   std::size_t end, std::int32_t* entries, std::uint32_t* offsets,                 \
+                   std::size_t kept) {                                                             \
+    return kernels::Keep<L>(r, from, first, end, entries, offsets, kept);                          \
   }                                                                                                \
   constexpr Kernels kSet{kLanes, Propose, Touching, ListContacts, AllContacts, Keep};
 

@@ -6,10 +6,10 @@
 #include "contact_grid.h"
 #include "lanes.h"
 
-// The tick's four loops over candidates, each written once over a lane type (lane_types.h)
-// and built for every width this build has: proposing from the grid's slots, refining a
-// proposal, testing candidates and appending the contacts, and testing the slots against the
-// places now. A tick chooses one width for all of them (For).
+// The tick's loops over candidates, each written once over a lane type (lane_types.h) and
+// built for every width this build has: proposing from the grid's lists, refining a proposal,
+// testing candidates and appending the contacts, and finding a pass's contacts on the grid. A tick
+// chooses one width for all of them (For).
 namespace kernels {
 
 // What a pass's contact test needs: ball `self` with reach^2, and where the candidates'
@@ -38,12 +38,12 @@ struct Refinement {
 // The loops of one width.
 struct Kernels {
   Lanes lanes = Lanes::kScalar;
-  // As ContactGrid::Propose and ContactGrid::Touching, on its slots.
-  std::size_t (*propose)(const ContactGrid::Slots& grid, const ContactGrid::Query& q,
-                         ContactGrid::Scratch& scratch, std::int32_t* out,
-                         std::size_t room) = nullptr;
-  std::size_t (*touching)(const ContactGrid::Slots& grid, const ContactGrid::Query& q,
-                          ContactGrid::Scratch& scratch, std::int32_t* out) = nullptr;
+  // As ContactGrid::Propose and ContactGrid::Touching, on its lists.
+  std::size_t (*propose)(const ContactGrid::Lists& grid, const ContactGrid::Query& q,
+                         std::int32_t* out, std::uint32_t* offsets, std::size_t room) = nullptr;
+  std::size_t (*touching)(const ContactGrid::Lists& grid, const ContactGrid::Query& q,
+                          const std::uint32_t* now, ContactGrid::Scratch& scratch,
+                          std::int32_t* out) = nullptr;
   // Writes to hits, in order, the candidates that the contact rule finds touching: list[c]
   // for c < n, or with no list the balls 0 ... n - 1. Candidates up to n rounded up to
   // ContactGrid::kPadding must be readable, and be the pass's own ball or too far to touch;
@@ -51,11 +51,12 @@ struct Kernels {
   std::size_t (*listContacts)(const std::int32_t* list, std::size_t n, const Probe& p,
                               std::int32_t* hits) = nullptr;
   std::size_t (*allContacts)(std::size_t n, const Probe& p, std::int32_t* hits) = nullptr;
-  // Moves the candidates entries[first ... end - 1] to entries[kept ...], in order, with their
+  // Appends the candidates from[first ... end - 1] to entries[kept ...], in order, with their
   // offsets from origin, keeping those that may touch (contact::MayTouch) given the pass's
   // ball's move; returns the new kept. Reads no place but those of the candidates.
-  std::size_t (*keep)(const Refinement& r, std::int32_t* entries, std::size_t first,
-                      std::size_t end, std::uint32_t* offsets, std::size_t kept) = nullptr;
+  std::size_t (*keep)(const Refinement& r, const std::int32_t* from, std::size_t first,
+                      std::size_t end, std::int32_t* entries, std::uint32_t* offsets,
+                      std::size_t kept) = nullptr;
 };
 
 // The loops of width Resolve(lanes).

@@ -50,11 +50,10 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
   const std::size_t perPass = std::min(room, 128 + room / kRoomShare) + ContactGrid::kSpill;
   // The ring grows with the room, which doubles already.
   ring_.Reserve(kPassesPerChunk * perPass);
-  // The tick's own thread also finds contacts on the grid; the workers only propose.
+  // Each proposing task its own, the tick's own thread's first.
   scratch_.resize(std::max(scratch_.size(), options.maxHelpers + 1));
-  ContactGrid::Reserve(scratch_[0], room);
-  for (std::size_t task = 1; task < scratch_.size(); ++task)
-    ContactGrid::ReserveProposing(scratch_[task], room, ring_.Room());
+  for (ContactGrid::Scratch& scratch : scratch_)
+    ContactGrid::Reserve(scratch, room, ring_.Room());
   grow(start_, room);
   grow(reach_, room);
   grow(now_, room + ContactGrid::kPadding);
@@ -74,6 +73,7 @@ Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
   const TCanvas* canvas = kreise[0]->canvas;
   if (canvas == nullptr || canvas->OnChange) return Road::kPlain;
   std::uint64_t bx = 0, by = 0;
+  std::int64_t largest = -1;  // reach of the grid's balls
   farCount_ = 0;
   for (std::size_t j = 0; j < m; ++j) {
     const Tkreis& k = *kreise[j];
@@ -83,7 +83,8 @@ Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
     by = std::max<std::uint64_t>(by, static_cast<std::uint64_t>(std::abs(std::int64_t{k.vy})));
     if (grid_.Covers(k.x, k.y)) {
       start_[j] = now_[j] = grid_.Pack(k.x, k.y);
-      reach_[j] = k.radius >= 0 && k.radius <= ContactGrid::kMaxReach / 2 ? 2 * k.radius : kPlain;
+      reach_[j] = 0;
+      largest = std::max(largest, 2 * std::int64_t{k.radius});
     } else {
       // Off the grid: its pass looks at every ball, and every pass looks at it.
       start_[j] = now_[j] = kNowherePacked;
@@ -92,10 +93,18 @@ Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
     }
   }
   if (bx > kMaxSpeed || by > kMaxSpeed) return Road::kPlain;
-  std::fill_n(now_.begin() + static_cast<std::ptrdiff_t>(m), ContactGrid::kPadding, kNowherePacked);
-  grid_.Build(start_.data(), m);
   moveX_ = static_cast<std::int32_t>(bx);
   moveY_ = static_cast<std::int32_t>(by);
+  // The grid lists for the largest reach its room allows; a larger one looks at every ball.
+  const auto reach = static_cast<std::int32_t>(
+      std::min<std::int64_t>(largest, ContactGrid::LargestReach(moveX_, moveY_)));
+  for (std::size_t j = 0; j < m; ++j) {
+    if (reach_[j] == kFar) continue;
+    const std::int32_t radius = kreise[j]->radius;
+    reach_[j] = radius >= 0 && radius <= reach / 2 ? 2 * radius : kPlain;
+  }
+  std::fill_n(now_.begin() + static_cast<std::ptrdiff_t>(m), ContactGrid::kPadding, kNowherePacked);
+  grid_.Build(start_.data(), m, reach, moveX_, moveY_);
   listed_ = m;
   helpers_ = Helpers();
   if (helpers_ == 0) return Road::kOneCore;
@@ -126,11 +135,7 @@ void Tick::Fetch(std::size_t i, Tkreis& k) const {
 
 void Tick::Moved(std::size_t i, const Tkreis& k) {
   if (!Live() || reach_[i] == kFar) return;
-  if (road_ == Road::kThreaded) {
-    now_[i] = grid_.Pack(k.x, k.y);
-  } else {
-    grid_.Follow(static_cast<std::int32_t>(i), grid_.Pack(k.x, k.y));
-  }
+  now_[i] = grid_.Pack(k.x, k.y);
 }
 
 void Tick::Propose(std::size_t task) {
@@ -161,16 +166,18 @@ void Tick::Fill(std::size_t c, ContactGrid::Scratch& scratch) {
       slot.lists[p] = {0, kFull};
       continue;
     }
+    // Proposed into the thread's own scratch, then refined into the slot that another thread
+    // reads: its lines are written once each.
     std::int32_t* entries = slot.entries + used;
     std::uint32_t* offsets = slot.offsets + used;
-    std::size_t n =
-        grid_.Propose({start_[i], static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_}, scratch,
-                      entries, free - ContactGrid::kSpill, *kernels_);
+    std::size_t n = grid_.Propose(
+        {start_[i], start_[i], static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_},
+        scratch.found.data(), scratch.offsets.data(), free - ContactGrid::kSpill, *kernels_);
     if (n == ContactGrid::kOverflow) {
       slot.lists[p] = {0, kScan};
       continue;
     }
-    slot.lists[p] = Refine(i, moved, entries, offsets, used, n);
+    slot.lists[p] = Refine(i, moved, scratch, n, entries, offsets, used);
     n = static_cast<std::size_t>(slot.lists[p].count);
     // The padding is the pass's own ball, which the rule never finds.
     const std::size_t end = (n + ContactGrid::kPadding - 1) & ~(ContactGrid::kPadding - 1);
@@ -180,26 +187,29 @@ void Tick::Fill(std::size_t c, ContactGrid::Scratch& scratch) {
   }
 }
 
-Tick::List Tick::Refine(std::size_t i, std::size_t moved, std::int32_t* entries,
-                        std::uint32_t* offsets, std::size_t first, std::size_t n) const {
+Tick::List Tick::Refine(std::size_t i, std::size_t moved, const ContactGrid::Scratch& proposed,
+                        std::size_t n, std::int32_t* entries, std::uint32_t* offsets,
+                        std::size_t first) const {
   // In list order: the balls before `moved` stand where now_ says, those after i where they
-  // began; the others' places are not known yet.
+  // began, whose offsets the proposal gave; the others' places are not known yet.
   const auto self = static_cast<std::int32_t>(i);
+  const std::int32_t* from = proposed.found.data();
   const std::size_t known = static_cast<std::size_t>(
-      std::lower_bound(entries, entries + n, static_cast<std::int32_t>(moved)) - entries);
+      std::lower_bound(from, from + n, static_cast<std::int32_t>(moved)) - from);
   const std::size_t after =
-      static_cast<std::size_t>(std::upper_bound(entries + known, entries + n, self) - entries);
-  Refinement r{now_.data(), start_[i], reach_[i] * reach_[i], moveX_, moveY_};
-  std::size_t kept = kernels_->keep(r, entries, 0, known, offsets, 0);
+      static_cast<std::size_t>(std::upper_bound(from + known, from + n, self) - from);
+  const Refinement r{now_.data(), start_[i], reach_[i] * reach_[i], moveX_, moveY_};
+  std::size_t kept = kernels_->keep(r, from, 0, known, entries, offsets, 0);
   const std::size_t unknown = kept;
   for (std::size_t h = known; h < after; ++h) {
-    entries[kept] = entries[h];
+    entries[kept] = from[h];
     offsets[kept] = 0;
-    kept += static_cast<std::size_t>(entries[h] != self);
+    kept += static_cast<std::size_t>(from[h] != self);
   }
   const std::size_t unknownEnd = kept;
-  r.places = start_.data();
-  kept = kernels_->keep(r, entries, after, n, offsets, kept);
+  std::copy(from + after, from + n, entries + kept);
+  std::copy(proposed.offsets.data() + after, proposed.offsets.data() + n, offsets + kept);
+  kept += n - after;
   return {static_cast<std::int32_t>(first), static_cast<std::int32_t>(kept),
           static_cast<std::int32_t>(unknown), static_cast<std::int32_t>(unknownEnd)};
 }
@@ -256,9 +266,9 @@ void Tick::PassAtOnce(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& krei
     return;
   }
   ++counts_.gridPasses;
-  const std::size_t n = grid_.Touching(
-      {grid_.Pack(k.x, k.y), static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_}, scratch_[0],
-      hits_.data(), *kernels_);
+  const std::size_t n =
+      grid_.Touching({start_[i], now_[i], static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_},
+                     now_.data(), scratch_[0], hits_.data(), *kernels_);
   HandAlong(i, k, WithFar(k, kreise, n));
 }
 

@@ -37,7 +37,6 @@ struct Kernels;
 class Tick {
  public:
   static constexpr std::int32_t kMaxSpeed = 127;  // pixels per tick, within a byte
-  static_assert(2 * kMaxSpeed <= ContactGrid::kMaxSlack);
   static constexpr std::size_t kPassesPerChunk = ChunkRing::kPassesPerChunk;
 
   // The road a tick takes, decided when it begins (kNone: no tick under way).
@@ -132,10 +131,11 @@ class Tick {
   void Propose(std::size_t task);
   // Proposes chunk c into its slot.
   void Fill(std::size_t c, ContactGrid::Scratch& scratch);
-  // Gives the n candidates of ball i's pass, at entries[first ...], their offsets and keeps
-  // those that may touch, in order; balls before `moved` have moved.
-  List Refine(std::size_t i, std::size_t moved, std::int32_t* entries, std::uint32_t* offsets,
-              std::size_t first, std::size_t n) const;
+  // Writes to entries and offsets, from entries[first ...] on, the n candidates of ball i's pass
+  // proposed, with their offsets as far as known, keeping those that may touch, in order;
+  // balls before `moved` have moved.
+  List Refine(std::size_t i, std::size_t moved, const ContactGrid::Scratch& proposed, std::size_t n,
+              std::int32_t* entries, std::uint32_t* offsets, std::size_t first) const;
 
   ContactGrid grid_;
   ChunkRing ring_;

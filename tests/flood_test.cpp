@@ -27,8 +27,9 @@ namespace {
 constexpr int kClicks = 20000;
 constexpr int kClicksBetweenReadings = 1000;
 // In place a ball holds a few dozen bytes; the buffers that double as balls come hold spare
-// room of up to a few times that per ball. A leak or a copy per click would be far more.
-constexpr double kMaxBytesPerBall = 256;
+// room of up to a few times that per ball, most of it the contact grid's room for a ball in
+// each of up to 49 tiles (8 bytes each). A leak or a copy per click would be far more.
+constexpr double kMaxBytesPerBall = 1024;
 // Halves of the flood must cost about the same: growth is linear in the number of balls.
 constexpr double kMaxHalvesRatio = 1.5;
 // Only against a hang: the click and the close each wait for at most one tick.

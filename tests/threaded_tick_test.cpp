@@ -107,8 +107,8 @@ TEST(ThreadedTickRoom, ASecondPassFindsItsSlotsRoomUsedUp) {
       const auto pick = [&](int lo, int hi) {
         return std::uniform_int_distribution<>(lo, hi)(random);
       };
-      tisch->NeuerKreis(350, 250, 200, 0, 0, clRed);
-      tisch->NeuerKreis(350, 250, 200, 0, 0, clBlue);
+      tisch->NeuerKreis(350, 250, 44, 0, 0, clRed);
+      tisch->NeuerKreis(350, 250, 44, 0, 0, clBlue);
       for (int i = 2; i < balls; ++i)
         tisch->NeuerKreis(350 + pick(-20, 20), 250 + pick(-20, 20), pick(1, 5), 0, 0, clGreen);
     }
