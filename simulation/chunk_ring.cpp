@@ -2,6 +2,8 @@
 // awaiting and releasing chunks, and sleeping instead of spinning while there is nothing to do.
 #include "chunk_ring.h"
 
+#include <algorithm>
+
 #include <thread>
 
 namespace {
@@ -34,6 +36,7 @@ void ChunkRing::Begin(std::size_t chunks) {
   fullWaits_.store(0, std::memory_order_relaxed);
   readerWaits_.store(0, std::memory_order_relaxed);
   byReader_ = 0;
+  ownUntil_ = 0;
 }
 
 void ChunkRing::Finish() {
@@ -94,10 +97,22 @@ void ChunkRing::Publish(std::size_t chunk) {
   Wake(ready_[SlotOf(chunk)], readerAsleep_);
 }
 
-bool ChunkRing::TakeAt(std::size_t chunk) {
-  auto expected = static_cast<std::uint32_t>(chunk);
-  return next_.value.load(std::memory_order_relaxed) == chunk &&
-         next_.value.compare_exchange_strong(expected, expected + 1, std::memory_order_relaxed);
+bool ChunkRing::Await(std::size_t c) {
+  if (c < ownUntil_) return true;
+  if (Ready(c)) return false;
+  // Untaken: the reader is done with every chunk before c, so the slots of c and the chunks
+  // up to kSlots after it are free.
+  auto expected = static_cast<std::uint32_t>(c);
+  const auto until = static_cast<std::uint32_t>(std::min(c + kReaderRun, chunks_));
+  if (next_.value.load(std::memory_order_relaxed) == c &&
+      next_.value.compare_exchange_strong(expected, until, std::memory_order_relaxed)) {
+    byReader_ += until - c;
+    ownUntil_ = until;
+    return true;
+  }
+  readerWaits_.fetch_add(1, std::memory_order_relaxed);
+  AwaitTaken(c);
+  return false;
 }
 
 void ChunkRing::AwaitTaken(std::size_t c) {

@@ -42,8 +42,8 @@ class ChunkRing {
   };
   // How the chunks of the last tick went, for tests.
   struct Counts {
-    std::size_t byReader = 0;   // chunks the reader filled itself, untaken; proposers did the rest
-    std::size_t fullWaits = 0;  // a proposer found the ring full and waited
+    std::size_t byReader = 0;     // chunks the reader took itself, untaken; proposers did the rest
+    std::size_t fullWaits = 0;    // a proposer found the ring full and waited
     std::size_t readerWaits = 0;  // the reader found its chunk taken and not yet ready
   };
 
@@ -62,11 +62,10 @@ class ChunkRing {
   // Proposer: chunk's slot is written.
   void Publish(std::size_t chunk);
 
-  // Reader: returns once chunk c's slot may be read; when no proposer has taken c, it takes c
-  // and calls fill(c) itself, and while a proposer holds c it fills untaken chunks after c.
-  // Chunks are awaited in order, each once.
-  template <class Fill>
-  void Await(std::size_t c, Fill&& fill);
+  // Reader: returns once chunk c's slot may be read, false; or true when c is the reader's
+  // own, whose slot holds nothing: no proposer had taken it, and the reader took it with the
+  // kReaderRun - 1 chunks after it. Chunks are awaited in order, each once.
+  bool Await(std::size_t c);
   // Reader: the passes are done with every chunk before `chunk`.
   void Release(std::size_t chunk);
   // Chunks the passes are done with, as far as the caller has seen; every ball of them has
@@ -89,6 +88,10 @@ class ChunkRing {
   static constexpr std::size_t kWakeEvery = kSlots / 2;
   static_assert(kWakeEvery <= kSlots, "a sleeper's slot frees within kSlots releases");
   static constexpr std::size_t kPrefetchLines = 4;
+  // Chunks the reader takes at a time when it finds its chunk untaken: it does their passes
+  // about as fast as a proposer proposes one chunk, so that the proposers, who go on after
+  // them, are a chunk ahead of it when it comes to theirs, rather than still at work on it.
+  static constexpr std::size_t kReaderRun = 3;
 
   struct alignas(64) Word {
     std::atomic<std::uint32_t> value{0};
@@ -105,9 +108,9 @@ class ChunkRing {
   }
   // The taker of chunk is done writing its slot.
   void MarkReady(std::size_t chunk);
-  bool TakeAt(std::size_t chunk);
   // The reader waits for chunk c, which a proposer has taken.
   void AwaitTaken(std::size_t c);
+  std::size_t ownUntil_ = 0;  // the reader's own chunks end here
 
   std::size_t room_ = 0;
   std::vector<List> lists_;             // per slot, kPassesPerChunk
@@ -138,25 +141,3 @@ class ChunkRing {
   std::atomic<std::size_t> readerWaits_{0};
   std::size_t byReader_ = 0;
 };
-
-template <class Fill>
-void ChunkRing::Await(std::size_t c, Fill&& fill) {
-  if (Ready(c)) return;
-  // Untaken: the reader is done with every chunk before c, so c's slot is free.
-  if (TakeAt(c)) {
-    fill(c);
-    ++byReader_;
-    return;
-  }
-  readerWaits_.fetch_add(1, std::memory_order_relaxed);
-  // While a proposer holds c, the reader proposes the untaken chunks after it whose slots are
-  // free (those before c + kSlots, as it is done with every chunk before c) rather than wait.
-  for (std::size_t ahead = next_.value.load(std::memory_order_relaxed);
-       !Ready(c) && ahead < c + kSlots && ahead < chunks_ && TakeAt(ahead);
-       ahead = next_.value.load(std::memory_order_relaxed)) {
-    fill(ahead);
-    ++byReader_;
-    MarkReady(ahead);
-  }
-  AwaitTaken(c);
-}

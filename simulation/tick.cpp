@@ -226,9 +226,15 @@ void Tick::PassFromRing(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kr
   const std::size_t c = i / kPassesPerChunk;
   if (reading_ != c + 1) {
     if (reading_ != 0) ring_.Release(c);
-    ring_.Await(c, [this](std::size_t chunk) { Fill(chunk, scratch_[0]); });
+    // A chunk that no worker took is the tick's own: its passes find their contacts on the
+    // grid at once, which costs less than proposing them.
+    atOnce_ = ring_.Await(c);
     reading_ = c + 1;
     ring_.Prefetch(c + 1);
+  }
+  if (atOnce_) {
+    PassAtOnce(i, k, kreise);
+    return;
   }
   const ChunkRing::Slot slot = ring_.At(c);
   const List& list = slot.lists[i % kPassesPerChunk];

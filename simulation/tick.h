@@ -23,10 +23,11 @@ struct Kernels;
 // and workers for them to pay, they propose the passes in chunks, ahead of the passes that
 // read them, and give each candidate its offset from the pass's ball wherever the place it
 // stands at for that pass is known already (balls after the pass's have not moved, balls of
-// the chunks the passes are done with have), so that the pass gathers few places. Else the
-// tick's own thread finds each pass's contacts as it comes, on the grid itself, whose slots
-// then follow their balls: the grid's cells still bound where a ball may be, and the rule
-// decides on the places in the slots.
+// the chunks the passes are done with have), so that the pass gathers few places; a chunk no
+// worker has taken yet the tick's own thread takes, with the next few, and finds their passes'
+// contacts at once. Else the tick's own thread finds each pass's contacts as it comes, on the
+// grid itself: its tile's list from the places at the start, and the rule on the places now
+// of the balls that have moved.
 //
 // The fast road needs every ball numbered with its index, drawn on one canvas that calls no
 // code of the program's own while it draws (no OnChange), and no faster than kMaxSpeed. No
@@ -55,8 +56,9 @@ class Tick {
     // fast (two) or faster (one).
     std::size_t helpersFrom = 3;
     // Proposing threads besides the tick's own, at most: the passes read candidates about as
-    // fast as six threads propose them.
-    std::size_t maxHelpers = 6;
+    // fast as three or four threads propose them, and more only sleep and wake more often
+    // (measured: bench/tick_bench --helpers-from=1 --max-helpers=N).
+    std::size_t maxHelpers = 4;
     // The width of the loops over candidates: the best this processor runs, or one that tests
     // compare with the rest (one it cannot run gives the best).
     Lanes lanes = Lanes::kBest;
@@ -75,7 +77,7 @@ class Tick {
     // for, or a ball outside its area.
     std::size_t allPasses = 0;
     std::size_t farContacts = 0;   // passes that touched balls outside the grid's area
-    std::size_t ownChunks = 0;     // chunks the tick's own thread proposed
+    std::size_t ownChunks = 0;     // chunks the tick's own thread took: proposed, or passed at once
     std::size_t workerChunks = 0;  // chunks the workers proposed
   };
   const Counts& LastTick() const { return counts_; }
@@ -162,6 +164,7 @@ class Tick {
   Road road_ = Road::kNone;
   std::size_t helpers_ = 0;  // on the threaded road
   std::size_t reading_ = 0;  // chunk the passes read, plus one; 0 before the first
+  bool atOnce_ = false;      // its passes find their contacts at once: the tick's own chunk
   Counts counts_;
 };
 

@@ -55,7 +55,7 @@ std::size_t ReadAll(ChunkRing& ring, std::size_t chunks) {
   std::size_t wrong = 0;
   for (std::size_t c = 0; c < chunks; ++c) {
     if (c > 0) ring.Release(c);
-    ring.Await(c, [&](std::size_t chunk) { Write(ring, chunk); });
+    if (ring.Await(c)) Write(ring, c);
     wrong += static_cast<std::size_t>(Read(ring, c) != static_cast<std::int32_t>(c));
   }
   ring.Finish();
