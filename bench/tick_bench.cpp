@@ -49,7 +49,8 @@ std::vector<Ball> ButtonBalls(int m) {
 }
 
 // The options of the fast rows' ticks: the program's, unless the command line says otherwise
-// (--threaded-from=N, --helpers-from=N, --max-helpers=N, --lanes=N), to sweep them.
+// (--threaded-from=N, --grid-from=N, --helpers-from=N, --max-helpers=N, --lanes=N), to sweep
+// them.
 Tick::Options fastOptions;
 
 // The real table, filled with `balls`.
@@ -229,6 +230,7 @@ void TakeOptions(int& argc, char** argv) {
     const char* flag;
     std::size_t* value;
   } flags[] = {{"--threaded-from=", &fastOptions.threadedFrom},
+               {"--grid-from=", &fastOptions.gridFrom},
                {"--helpers-from=", &fastOptions.helpersFrom},
                {"--max-helpers=", &fastOptions.maxHelpers}};
   int kept = 1;

@@ -34,8 +34,10 @@ inline Road Expected(Road road) {
   return road == Road::kThreaded && Workers::Shared().Threads() == 0 ? Road::kOneCore : road;
 }
 
+// The tests' tables are small: their passes find their contacts on the grid all the same.
 inline Tick::Options OptionsFor(Road road) {
   Tick::Options options;
+  options.gridFrom = 0;
   if (road == Road::kThreaded) {
     options.threadedFrom = 0;
     options.helpersFrom = 1;
@@ -60,10 +62,13 @@ inline void Take(Road road, Lanes lanes, tTisch& tisch) {
 struct Variant {
   Road road = Road::kOneCore;
   Lanes lanes = Lanes::kBest;
+  // The one-core road as the program takes it for a table this small: every pass tests every
+  // ball's place, without the grid.
+  bool everyPlace = false;
 };
 
 inline std::string Name(Variant v) {
-  return std::string(Name(v.road)) + "_" + Name(v.lanes);
+  return std::string(Name(v.road)) + "_" + Name(v.lanes) + (v.everyPlace ? "_EveryPlace" : "");
 }
 
 // How GoogleTest shows a variant and a width.
@@ -80,11 +85,13 @@ inline std::vector<Variant> AllVariants() {
   for (const Road road : {Road::kOneCore, Road::kThreaded})
     for (const Lanes lanes : RunnableLanes())
       variants.push_back({road, lanes});
+  variants.push_back({Road::kOneCore, Lanes::kBest, true});
   return variants;
 }
 
 inline void Take(Variant v, tTisch& tisch) {
   Take(v.road, v.lanes, tisch);
+  if (v.everyPlace) tisch.Machinery().options.gridFrom = Tick::Options{}.gridFrom;
 }
 
 // Whether v runs the loops a tick of the program runs.

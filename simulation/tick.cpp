@@ -104,9 +104,10 @@ Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
     reach_[j] = radius >= 0 && radius <= reach / 2 ? 2 * radius : kPlain;
   }
   std::fill_n(now_.begin() + static_cast<std::ptrdiff_t>(m), ContactGrid::kPadding, kNowherePacked);
-  grid_.Build(start_.data(), m, reach, moveX_, moveY_);
   listed_ = m;
   helpers_ = Helpers();
+  gridBuilt_ = helpers_ > 0 || m >= options.gridFrom;
+  if (gridBuilt_) grid_.Build(start_.data(), m, reach, moveX_, moveY_);
   if (helpers_ == 0) return Road::kOneCore;
   reading_ = 0;
   ring_.Begin((m + kPassesPerChunk - 1) / kPassesPerChunk);
@@ -269,6 +270,16 @@ void Tick::PassFromRing(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kr
 void Tick::PassAtOnce(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
   if (reach_[i] < 0) {
     PassAll(i, k, kreise);
+    return;
+  }
+  if (!gridBuilt_) {
+    ++counts_.everyPlacePasses;
+    const std::size_t n =
+        kernels_->allContacts(listed_,
+                              {now_.data(), nullptr, Low(now_[i]), High(now_[i]),
+                               reach_[i] * reach_[i], static_cast<std::int32_t>(i)},
+                              hits_.data());
+    HandAlong(i, k, WithFar(k, kreise, n));
     return;
   }
   ++counts_.gridPasses;

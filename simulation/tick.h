@@ -51,6 +51,10 @@ class Tick {
   struct Options {
     // Balls from which the workers propose: below, the tick is too short for them to pay.
     std::size_t threadedFrom = 4096;
+    // Balls from which the one-core passes find their contacts on the grid: below, testing
+    // every ball's place now costs a pass less than finding a tile's list, and the tick
+    // builds no grid (measured: bench/tick_bench --grid-from=N).
+    std::size_t gridFrom = 2048;
     // Proposing threads from which the workers take part: with fewer, the passes wait for
     // them, and the tick's own thread alone, which finds each pass's contacts at once, is as
     // fast (two) or faster (one).
@@ -69,6 +73,8 @@ class Tick {
   struct Counts {
     Road road = Road::kNone;
     std::size_t gridPasses = 0;  // found their contacts on the grid as they came
+    // Tested every ball's place now as they came: a table too small for the grid to pay.
+    std::size_t everyPlacePasses = 0;
     std::size_t listPasses = 0;  // tested the candidates proposed for them
     // Had more candidates than their slot had room for, and tested every ball.
     std::size_t scanPasses = 0;
@@ -165,6 +171,7 @@ class Tick {
   std::size_t helpers_ = 0;  // on the threaded road
   std::size_t reading_ = 0;  // chunk the passes read, plus one; 0 before the first
   bool atOnce_ = false;      // its passes find their contacts at once: the tick's own chunk
+  bool gridBuilt_ = false;   // else the one-core passes test every ball's place
   Counts counts_;
 };
 

@@ -33,6 +33,7 @@ constexpr int kScale = 1;
 struct Roads {
   Variant wanted;
   std::array<int, 4> taken{};
+  std::size_t everyPlacePasses = 0;
 };
 
 // The real table and the reference, driven alike.
@@ -52,6 +53,7 @@ class Pair {
     tisch_.Schritt();
     reference_.Schritt();
     ++roads_.taken[static_cast<std::size_t>(tisch_.Machinery().LastTick().road)];
+    roads_.everyPlacePasses += tisch_.Machinery().LastTick().everyPlacePasses;
   }
   std::size_t Size() const { return reference_.balls.size(); }
   // Both sides of ball i, for writing their fields alike.
@@ -81,6 +83,8 @@ class Differential : public testing::TestWithParam<Variant> {
     const Road other = wanted == Road::kOneCore ? Road::kThreaded : Road::kOneCore;
     EXPECT_GT(roads_.taken[static_cast<std::size_t>(wanted)], 0) << Name(wanted);
     EXPECT_EQ(roads_.taken[static_cast<std::size_t>(other)], 0) << Name(other);
+    // The small tables' passes without the grid, where asked for, and only there.
+    EXPECT_EQ(roads_.everyPlacePasses > 0, GetParam().everyPlace) << roads_.everyPlacePasses;
   }
 
   Roads roads_{GetParam()};

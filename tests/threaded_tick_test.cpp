@@ -107,10 +107,15 @@ TEST(ThreadedTickRoom, ASecondPassFindsItsSlotsRoomUsedUp) {
       const auto pick = [&](int lo, int hi) {
         return std::uniform_int_distribution<>(lo, hi)(random);
       };
-      tisch->NeuerKreis(350, 250, 44, 0, 0, clRed);
-      tisch->NeuerKreis(350, 250, 44, 0, 0, clBlue);
-      for (int i = 2; i < balls; ++i)
-        tisch->NeuerKreis(350 + pick(-20, 20), 250 + pick(-20, 20), pick(1, 5), 0, 0, clGreen);
+      // Pairs of large balls, each a chunk, all along the list: the tick's own thread does the
+      // chunks it comes to untaken at once, the workers propose the others.
+      for (int i = 0; i < balls; ++i) {
+        if (i % 32 < 2) {
+          tisch->NeuerKreis(350, 250, 44, 0, 0, clRed);
+        } else {
+          tisch->NeuerKreis(350 + pick(-20, 20), 250 + pick(-20, 20), pick(1, 5), 0, 0, clGreen);
+        }
+      }
     }
     one.tisch.Schritt();
     many.tisch.Schritt();
