@@ -12,8 +12,9 @@
 //
 // Who owns what:
 // - A chunk is taken by exactly one thread: a proposer through Take, or the reader through
-//   Await when no proposer has taken it yet. The taker alone writes the slot's lists and
-//   entries, then publishes them (ready_).
+//   Await when no proposer has taken it yet. The taker alone may write the slot's lists and
+//   entries; a proposer then publishes them (ready_). (The tick does the passes of the chunks
+//   its own thread takes without the ring.)
 // - The reader reads chunk c's slot after Await(c) and until it has released c (Release with
 //   a chunk beyond c). Only then may the chunk kSlots after c be written into the slot.
 // - Between ticks (Begin, Reserve) no other thread touches the ring.

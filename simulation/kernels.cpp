@@ -59,26 +59,6 @@ template <class L, bool kSelfToMove>
   return count;
 }
 
-// Appends to found the ball of every entry in [first, end) that the contact rule finds touching
-// self at q.centre, the entries' places being the balls' places now.
-template <class L>
-[[gnu::always_inline]] inline std::size_t NearEntries(const ContactGrid::Lists& g,
-                                                      std::int32_t first, std::int32_t end,
-                                                      const ContactGrid::Query& q,
-                                                      std::int32_t* found, std::size_t count) {
-  using V = typename L::V;
-  const V centre = L::Splat(static_cast<std::int32_t>(q.centre)), self = L::Splat(q.self);
-  const V reach2 = L::Splat(q.reach * q.reach);
-  for (std::int32_t t = first; t < end; t += L::kLanes) {
-    const V ball = L::Load(g.ball + t);
-    const V d = L::Sub16(L::Load(g.xy + t), centre);
-    unsigned in = L::Mask(contact::NearPacked<L>(d, reach2, ball, self));
-    in &= L::Below(end - t);  // entries past the end belong to the next tile
-    count = L::Append(ball, in, found, count);
-  }
-  return count;
-}
-
 template <class L>
 [[gnu::always_inline]] inline std::size_t Propose(const ContactGrid::Lists& g,
                                                   const ContactGrid::Query& q, std::int32_t* out,
@@ -141,7 +121,7 @@ template <class L>
                                                    std::int32_t* out) {
   // The tile lists the balls before self first: those have moved, so their candidates from
   // the places at the start are tested again at their places now; the balls after self have
-  // not, and the places at the start decide.
+  // not, and for them the bound, with no slack, is the rule itself on the places at the start.
   const auto [first, end] = TileOf(g, q.start);
   const std::int32_t split =
       static_cast<std::int32_t>(std::upper_bound(g.ball + first, g.ball + end, q.self) - g.ball);
@@ -152,7 +132,7 @@ template <class L>
       found, n,
       {now, nullptr, packed::Low(q.centre), packed::High(q.centre), q.reach * q.reach, q.self},
       out);
-  return NearEntries<L>(g, split, end, q, out, count);
+  return CollectEntries<L, false>(g, split, end, q, out, nullptr, count);
 }
 
 template <class L>

@@ -249,8 +249,7 @@ void Tick::PassFromRing(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kr
   if (list.count == kScan || list.count == kFull) {
     ++counts_.scanPasses;
     if (list.count == kFull) ++counts_.roomUsedUp;
-    n = kernels_->allContacts(listed_, {now_.data(), nullptr, Low(here), High(here), reach2, self},
-                              hits_.data());
+    n = EveryPlace(i);
   } else {
     ++counts_.listPasses;
     const std::int32_t* entries = slot.entries + list.first;
@@ -274,12 +273,7 @@ void Tick::PassAtOnce(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& krei
   }
   if (!gridBuilt_) {
     ++counts_.everyPlacePasses;
-    const std::size_t n =
-        kernels_->allContacts(listed_,
-                              {now_.data(), nullptr, Low(now_[i]), High(now_[i]),
-                               reach_[i] * reach_[i], static_cast<std::int32_t>(i)},
-                              hits_.data());
-    HandAlong(i, k, WithFar(k, kreise, n));
+    HandAlong(i, k, WithFar(k, kreise, EveryPlace(i)));
     return;
   }
   ++counts_.gridPasses;
@@ -287,6 +281,14 @@ void Tick::PassAtOnce(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& krei
       grid_.Touching({start_[i], now_[i], static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_},
                      now_.data(), scratch_[0], hits_.data(), *kernels_);
   HandAlong(i, k, WithFar(k, kreise, n));
+}
+
+std::size_t Tick::EveryPlace(std::size_t i) {
+  const std::uint32_t here = now_[i];
+  return kernels_->allContacts(listed_,
+                               {now_.data(), nullptr, Low(here), High(here), reach_[i] * reach_[i],
+                                static_cast<std::int32_t>(i)},
+                               hits_.data());
 }
 
 std::size_t Tick::WithFar(const Tkreis& k, const std::vector<Tkreis*>& kreise, std::size_t n) {

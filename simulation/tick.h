@@ -130,6 +130,9 @@ class Tick {
   void PassFromRing(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
   // Hands k's velocity along its n contacts in hits_.
   void HandAlong(std::size_t i, Tkreis& k, std::size_t n);
+  // Writes to hits_, in list order, the balls the contact rule finds touching ball i at their
+  // places now, testing every ball of the grid's area; returns how many.
+  std::size_t EveryPlace(std::size_t i);
   // Merges into the n contacts in hits_, in list order, the balls outside the grid's area
   // that touch k; returns how many there are then.
   std::size_t WithFar(const Tkreis& k, const std::vector<Tkreis*>& kreise, std::size_t n);
