@@ -37,14 +37,15 @@ void ContactGrid::Reserve(std::size_t balls, int width, int height) {
   columns_ = TilesAcross(width);
   rows_ = TilesAcross(height);
   start_.resize(static_cast<std::size_t>(columns_) * rows_ + 1);
+  unmoved_.resize(start_.size() - 1);
   // The lists, by far the largest part, grow by a quarter: still a few times per doubling.
   const std::size_t entries = balls * kMaxEntriesPerBall + kPadding;
-  if (entries > entryXY_.size()) {
-    const std::size_t grown = std::max(entries, entryXY_.size() + entryXY_.size() / 4);
-    entryXY_.resize(grown);
+  if (entries > entryBall_.size()) {
+    const std::size_t grown = std::max(entries, entryBall_.size() + entryBall_.size() / 4);
     entryBall_.resize(grown);
+    entryNow_.resize(grown);
   }
-  room_ = (entryXY_.size() - kPadding) / kMaxEntriesPerBall;
+  room_ = (entryBall_.size() - kPadding) / kMaxEntriesPerBall;
 }
 
 void ContactGrid::Reserve(Scratch& scratch, std::size_t balls, std::size_t room) {
@@ -92,6 +93,7 @@ void ContactGrid::ForEachTile(std::uint32_t place, Visit&& visit) const {
 
 void ContactGrid::Build(const std::uint32_t* start, std::size_t balls, std::int32_t reach,
                         std::int32_t moveX, std::int32_t moveY) {
+  places_ = start;
   reach_ = reach;
   moveX_ = moveX;
   moveY_ = moveY;
@@ -99,13 +101,9 @@ void ContactGrid::Build(const std::uint32_t* start, std::size_t balls, std::int3
     halfWidth_[static_cast<std::size_t>(dy)] = FloorSqrt(reach_ * reach_ - dy * dy);
   const std::size_t tiles = start_.size() - 1;
   std::fill(start_.begin(), start_.end(), 0);
-  const auto inArea = [&](std::uint32_t place) {
-    return packed::Low(place) < columns_ * kTileSize && packed::High(place) < rows_ * kTileSize &&
-           packed::Low(place) >= 0 && packed::High(place) >= 0;
-  };
   if (reach_ >= 0) {
     for (std::size_t j = 0; j < balls; ++j)
-      if (inArea(start[j])) ForEachTile(start[j], [&](std::size_t t) { ++start_[t + 1]; });
+      if (Listed(start[j])) ForEachTile(start[j], [&](std::size_t t) { ++start_[t + 1]; });
   }
   for (std::size_t t = 0; t < tiles; ++t)
     start_[t + 1] += start_[t];
@@ -113,25 +111,44 @@ void ContactGrid::Build(const std::uint32_t* start, std::size_t balls, std::int3
   // In list order, each tile's next entry at start_[t], which ends as the next tile's first.
   if (reach_ >= 0) {
     for (std::size_t j = 0; j < balls; ++j) {
-      if (!inArea(start[j])) continue;
+      if (!Listed(start[j])) continue;
       ForEachTile(start[j], [&](std::size_t t) {
         const auto e = static_cast<std::size_t>(start_[t]++);
-        entryXY_[e] = start[j];
         entryBall_[e] = static_cast<std::int32_t>(j);
+        entryNow_[e] = start[j];
       });
     }
   }
   for (std::size_t t = tiles; t-- > 1;)
     start_[t] = start_[t - 1];
   start_[0] = 0;
+  std::copy(start_.begin(), start_.end() - 1, unmoved_.begin());
   // Every offset of a padding entry from a place of the area fits 16 bits, and every square
   // sum 31.
-  std::fill_n(entryXY_.begin() + static_cast<std::ptrdiff_t>(held), kPadding, packed::kNowhere);
+  std::fill_n(entryNow_.begin() + static_cast<std::ptrdiff_t>(held), kPadding, packed::kNowhere);
   std::fill_n(entryBall_.begin() + static_cast<std::ptrdiff_t>(held), kPadding, 0);
 }
 
+bool ContactGrid::Listed(std::uint32_t place) const {
+  return packed::Low(place) < columns_ * kTileSize && packed::High(place) < rows_ * kTileSize &&
+         packed::Low(place) >= 0 && packed::High(place) >= 0;
+}
+
+void ContactGrid::Moved(std::int32_t ball, std::uint32_t start, std::uint32_t now) {
+  if (reach_ < 0 || !Listed(start)) return;
+  // The balls move in list order, so in each of its tiles the ball's entry is the first of the
+  // unmoved ones.
+  ForEachTile(start, [&](std::size_t t) {
+    const auto e = static_cast<std::size_t>(unmoved_[t]);
+    if (e < static_cast<std::size_t>(start_[t + 1]) && entryBall_[e] == ball) {
+      entryNow_[e] = now;
+      ++unmoved_[t];
+    }
+  });
+}
+
 ContactGrid::Lists ContactGrid::View() const {
-  return {entryXY_.data(), entryBall_.data(), start_.data(), columns_};
+  return {entryBall_.data(), entryNow_.data(), start_.data(), columns_, places_};
 }
 
 std::size_t ContactGrid::Propose(const Query& q, std::int32_t* out, std::uint32_t* offsets,
@@ -139,7 +156,7 @@ std::size_t ContactGrid::Propose(const Query& q, std::int32_t* out, std::uint32_
   return kernels.propose(View(), q, out, offsets, room);
 }
 
-std::size_t ContactGrid::Touching(const Query& q, const std::uint32_t* now, Scratch& scratch,
-                                  std::int32_t* out, const kernels::Kernels& kernels) const {
-  return kernels.touching(View(), q, now, scratch, out);
+std::size_t ContactGrid::Touching(const Query& q, std::int32_t* out,
+                                  const kernels::Kernels& kernels) const {
+  return kernels.touching(View(), q, out);
 }

@@ -13,10 +13,11 @@ struct Kernels;
 // Where the balls stood when a tick began, in square tiles over the table and a margin around
 // it, and which balls a contact pass may find: every ball the pass can touch and some that it
 // cannot, in list order. Each tile lists, in list order, every ball that may touch a ball
-// starting in the tile, so that a pass reads one tile's list and never sorts what it finds. It
-// decides no contact; the contact rule does, on the candidates. Balls are known by their index
-// in the table's list. Places are surface pixels relative to the grid's origin (-kMargin,
-// -kMargin), packed as two 16-bit halves, x in the low one.
+// starting in the tile, so that a pass reads one tile's list and never sorts what it finds.
+// Each entry holds its ball and, for the tick's own thread, the ball's place now. It decides no
+// contact; the contact rule does, on the candidates. Balls are known by their index in the table's
+// list. Places are surface pixels relative to the grid's origin
+// (-kMargin, -kMargin), packed as two 16-bit halves, x in the low one.
 class ContactGrid {
  public:
   static constexpr std::int32_t kTileSize = 32;         // pixels
@@ -54,8 +55,9 @@ class ContactGrid {
   std::uint32_t Pack(std::int32_t x, std::int32_t y) const;
   // Lists `balls` balls at their packed places `start` in the tiles they may touch a ball of
   // within reach (0 ... kMaxApron - 2 * max(moveX, moveY)), every ball moving in the tick by
-  // at most moveX, moveY along each axis, once. A ball whose place lies outside the area (as
-  // the tick puts those the grid does not cover) is in no list, never proposed.
+  // at most moveX, moveY along each axis, once. The places must stay put until the next Build. A
+  // ball whose place lies outside the area (as the tick puts those the grid does not cover) is in
+  // no list, never proposed.
   void Build(const std::uint32_t* start, std::size_t balls, std::int32_t reach, std::int32_t moveX,
              std::int32_t moveY);
   // The largest reach Build serves with moves of moveX, moveY; below 0 for none.
@@ -73,7 +75,7 @@ class ContactGrid {
     std::int32_t moveY = 0;
   };
   // Writes to out, in list order, every ball that may lie within reach of self when self's
-  // pass comes (centre is start): the balls before self in the list have moved by then, self
+  // pass comes, tested from start: the balls before self in the list have moved by then, self
   // has, and the balls after it have not; and to offsets the offset of each from self, both
   // as they stood at the start. Returns how many, or kOverflow when there are more than
   // `room`; out and offsets hold room + kSpill entries.
@@ -81,21 +83,24 @@ class ContactGrid {
   // By the loops of `kernels`' width.
   std::size_t Propose(const Query& q, std::int32_t* out, std::uint32_t* offsets, std::size_t room,
                       const kernels::Kernels& kernels) const;
+  // Ball `ball`, which began the tick at packed place `start`, now stands at `now`: its
+  // entries say so to Touching. The tick's own thread tells every ball's move, in list order,
+  // once per tick, as the tick's steps come; the proposing threads never read these places.
+  void Moved(std::int32_t ball, std::uint32_t start, std::uint32_t now);
   // Writes to out, in list order, the balls that the contact rule finds touching self, which
-  // stands at centre now, when ball j stands at packed place now[j]: the balls before self
-  // have moved, the others not. Returns how many; out holds an entry for every ball and
-  // kPadding more, now one for every ball and kPadding more nowhere near.
-  std::size_t Touching(const Query& q, const std::uint32_t* now, Scratch& scratch,
-                       std::int32_t* out, const kernels::Kernels& kernels) const;
+  // stands at centre now, at the places the entries hold now. Returns how many; out holds an
+  // entry for every ball and kPadding more.
+  std::size_t Touching(const Query& q, std::int32_t* out, const kernels::Kernels& kernels) const;
 
-  // What the loops read of the grid: per entry of the lists a ball's packed place at Build and
-  // its index, followed by kPadding entries nowhere near; per tile its first entry, one more
-  // ending the last tile; and how the tiles lie.
+  // What the loops read of the grid: per entry of the lists a ball's index and its packed
+  // place now, followed by kPadding entries of ball 0 nowhere near; per tile its first entry,
+  // one more ending the last tile; how the tiles lie; and per ball its place at Build.
   struct Lists {
-    const std::uint32_t* xy = nullptr;
     const std::int32_t* ball = nullptr;
+    const std::uint32_t* now = nullptr;
     const std::int32_t* start = nullptr;
     std::int32_t columns = 0;
+    const std::uint32_t* places = nullptr;
   };
   static constexpr int kTileShift = std::countr_zero(static_cast<unsigned>(kTileSize));
 
@@ -103,6 +108,8 @@ class ContactGrid {
   // Calls visit(tile) for every tile in which a ball at packed place `place` is listed.
   template <class Visit>
   void ForEachTile(std::uint32_t place, Visit&& visit) const;
+  // Whether Build lists a ball at packed place `place`: it lies in the area.
+  bool Listed(std::uint32_t place) const;
   Lists View() const;
 
   std::size_t room_ = 0;  // balls there is room for
@@ -116,7 +123,11 @@ class ContactGrid {
   std::array<std::int32_t, kMaxApron + 1> halfWidth_{};
   // Per tile its first entry; one more entry ends the last tile.
   std::vector<std::int32_t> start_;
-  // Per entry, a ball's packed place and its index.
-  std::vector<std::uint32_t> entryXY_;
+  // Per tile its first entry whose ball has not moved yet in the tick.
+  std::vector<std::int32_t> unmoved_;
+  // Per ball its packed place at Build: the caller's, which stay put while the tick runs.
+  const std::uint32_t* places_ = nullptr;
+  // Per entry, a ball's index and its packed place now.
   std::vector<std::int32_t> entryBall_;
+  std::vector<std::uint32_t> entryNow_;
 };

@@ -33,27 +33,25 @@ constexpr std::size_t kListAhead = 128;  // candidates fetched ahead of a list's
 }
 
 // Appends to found the ball of every entry in [first, end) that may touch self
-// (contact::MayTouch) tested from q.centre, where the entries' balls stood at the tick's start:
-// by self's pass, a ball before self has moved by its move and one after it not, and the
-// centre, when it is self's place at the start, is yet to move by self's (kSelfToMove; each
-// candidate's offset from it then goes to offsets).
-template <class L, bool kSelfToMove>
+// (contact::MayTouch) by self's pass, tested from self's place at the tick's start: by then a
+// ball before self has moved by its move and one after it not, and self by its own. Each
+// candidate's offset from self, both at the start, goes to offsets.
+template <class L>
 [[gnu::always_inline]] inline std::size_t CollectEntries(
     const ContactGrid::Lists& g, std::int32_t first, std::int32_t end, const ContactGrid::Query& q,
     std::int32_t* found, std::uint32_t* offsets, std::size_t count) {
   using V = typename L::V;
   const std::int32_t one = q.moveX | q.moveY << 16;
-  const V centre = L::Splat(static_cast<std::int32_t>(q.centre)), self = L::Splat(q.self);
-  const V after = L::Splat(kSelfToMove ? one : 0), before = L::Splat(kSelfToMove ? 2 * one : one);
+  const V centre = L::Splat(static_cast<std::int32_t>(q.start)), self = L::Splat(q.self);
+  const V after = L::Splat(one), before = L::Splat(2 * one);
   const V reach2 = L::Splat(q.reach * q.reach);
   const std::int32_t* balls = g.ball;
-  const std::uint32_t* xy = g.xy;
   for (std::int32_t t = first; t < end; t += L::kLanes) {
     const V ball = L::Load(balls + t);
-    const V d = L::Sub16(L::Load(xy + t), centre);
+    const V d = L::Sub16(L::Gather(g.places, balls + t), centre);
     unsigned in = L::Mask(contact::MayTouch<L>(d, L::Select(ball > self, after, before), reach2));
     in &= L::Below(end - t);  // entries past the end belong to the next tile
-    if constexpr (kSelfToMove) L::Append(d, in, reinterpret_cast<std::int32_t*>(offsets), count);
+    L::Append(d, in, reinterpret_cast<std::int32_t*>(offsets), count);
     count = L::Append(ball, in, found, count);
   }
   return count;
@@ -68,16 +66,15 @@ template <class L>
   std::size_t count = 0;
   for (std::int32_t t = first; t < end && count <= room;
        t += static_cast<std::int32_t>(ContactGrid::kPiece))
-    count = CollectEntries<L, true>(
-        g, t, std::min(t + static_cast<std::int32_t>(ContactGrid::kPiece), end), q, out, offsets,
-        count);
+    count =
+        CollectEntries<L>(g, t, std::min(t + static_cast<std::int32_t>(ContactGrid::kPiece), end),
+                          q, out, offsets, count);
   return count > room ? ContactGrid::kOverflow : count;
 }
 
-// Where a contact test reads the candidates' places: offsets[c] of candidate c from self's
-// place at the start (a list), now[j] of ball j (all balls), or now[list[c]] (a list without
-// offsets).
-enum class Places { kOffsets, kAll, kGathered };
+// Where a contact test reads the candidates' places: offsets[c] of candidate c (a list), or
+// now[j] of ball j (all balls).
+enum class Places { kOffsets, kAll };
 
 // Kernels::listContacts, Kernels::allContacts, and the rule on a list of candidates' places
 // now.
@@ -100,14 +97,13 @@ template <class L, Places kFrom>
       }
       ball = L::Load(list + c);
       place = L::Load(p.offsets + c);
-    } else if constexpr (kFrom == Places::kGathered) {
-      ball = L::Load(list + c);
-      place = L::Gather(p.now, list + c);
     } else {
       place = L::Load(p.now + c);
     }
     const V d = L::Sub16(place, from);
-    count = L::Append(ball, L::Mask(contact::NearPacked<L>(d, reach2, ball, self)), hits, count);
+    const unsigned in = L::Mask(contact::NearPacked<L>(d, reach2, ball, self)) &
+                        L::Below(static_cast<std::ptrdiff_t>(n - c));
+    count = L::Append(ball, in, hits, count);
     if constexpr (kFrom == Places::kAll) ball += L::Splat(L::kLanes);
   }
   return count;
@@ -115,24 +111,14 @@ template <class L, Places kFrom>
 
 template <class L>
 [[gnu::always_inline]] inline std::size_t Touching(const ContactGrid::Lists& g,
-                                                   const ContactGrid::Query& q,
-                                                   const std::uint32_t* now,
-                                                   ContactGrid::Scratch& scratch,
-                                                   std::int32_t* out) {
-  // The tile lists the balls before self first: those have moved, so their candidates from
-  // the places at the start are tested again at their places now; the balls after self have
-  // not, and for them the bound, with no slack, is the rule itself on the places at the start.
+                                                   const ContactGrid::Query& q, std::int32_t* out) {
+  // The entries hold the places now: the balls before self have moved, self has, and those
+  // after it have not yet, so the rule decides on the tile's list alone.
   const auto [first, end] = TileOf(g, q.start);
-  const std::int32_t split =
-      static_cast<std::int32_t>(std::upper_bound(g.ball + first, g.ball + end, q.self) - g.ball);
-  std::int32_t* found = scratch.found.data();
-  const std::size_t n = CollectEntries<L, false>(g, first, split, q, found, nullptr, 0);
-  std::fill_n(found + n, ContactGrid::kPadding, q.self);
-  const std::size_t count = Contacts<L, Places::kGathered>(
-      found, n,
-      {now, nullptr, packed::Low(q.centre), packed::High(q.centre), q.reach * q.reach, q.self},
-      out);
-  return CollectEntries<L, false>(g, split, end, q, out, nullptr, count);
+  return Contacts<L, Places::kOffsets>(g.ball + first, static_cast<std::size_t>(end - first),
+                                       {nullptr, g.now + first, packed::Low(q.centre),
+                                        packed::High(q.centre), q.reach * q.reach, q.self},
+                                       out);
 }
 
 template <class L>
@@ -166,9 +152,8 @@ template <class L>
     return kernels::Propose<L>(g, q, out, offsets, room);                                          \
   }                                                                                                \
   std::size_t Touching(const ContactGrid::Lists& g, const ContactGrid::Query& q,                   \
-                       const std::uint32_t* now, ContactGrid::Scratch& scratch,                    \
                        std::int32_t* out) {                                                        \
-    return kernels::Touching<L>(g, q, now, scratch, out);                                          \
+    return kernels::Touching<L>(g, q, out);                                                        \
   }                                                                                                \
   std::size_t ListContacts(const std::int32_t* list, std::size_t n, const Probe& p,                \
                            std::int32_t* hits) {                                                   \

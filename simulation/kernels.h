@@ -13,9 +13,9 @@
 namespace kernels {
 
 // What a pass's contact test needs: ball `self` with reach^2, and where the candidates'
-// places come from. In a list, candidate c's place is offsets[c] from self's place at the
-// tick's start and (x, y) is self's move since; over all balls, ball j's place is now[j] and
-// (x, y) is self's place now.
+// places come from. In a list, candidate c's place is offsets[c] and (x, y) is self's place,
+// both from one origin (self's place at the tick's start, or the grid's); over all balls, ball
+// j's place is now[j] and (x, y) is self's place now.
 struct Probe {
   const std::uint32_t* now = nullptr;
   const std::uint32_t* offsets = nullptr;
@@ -42,12 +42,10 @@ struct Kernels {
   std::size_t (*propose)(const ContactGrid::Lists& grid, const ContactGrid::Query& q,
                          std::int32_t* out, std::uint32_t* offsets, std::size_t room) = nullptr;
   std::size_t (*touching)(const ContactGrid::Lists& grid, const ContactGrid::Query& q,
-                          const std::uint32_t* now, ContactGrid::Scratch& scratch,
                           std::int32_t* out) = nullptr;
   // Writes to hits, in order, the candidates that the contact rule finds touching: list[c]
   // for c < n, or with no list the balls 0 ... n - 1. Candidates up to n rounded up to
-  // ContactGrid::kPadding must be readable, and be the pass's own ball or too far to touch;
-  // hits has room for n + kPadding.
+  // ContactGrid::kPadding must be readable; hits has room for n + kPadding.
   std::size_t (*listContacts)(const std::int32_t* list, std::size_t n, const Probe& p,
                               std::int32_t* hits) = nullptr;
   std::size_t (*allContacts)(std::size_t n, const Probe& p, std::int32_t* hits) = nullptr;

@@ -137,6 +137,7 @@ void Tick::Fetch(std::size_t i, Tkreis& k) const {
 void Tick::Moved(std::size_t i, const Tkreis& k) {
   if (!Live() || reach_[i] == kFar) return;
   now_[i] = grid_.Pack(k.x, k.y);
+  if (gridBuilt_) grid_.Moved(static_cast<std::int32_t>(i), start_[i], now_[i]);
 }
 
 void Tick::Propose(std::size_t task) {
@@ -279,7 +280,7 @@ void Tick::PassAtOnce(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& krei
   ++counts_.gridPasses;
   const std::size_t n =
       grid_.Touching({start_[i], now_[i], static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_},
-                     now_.data(), scratch_[0], hits_.data(), *kernels_);
+                     hits_.data(), *kernels_);
   HandAlong(i, k, WithFar(k, kreise, n));
 }
 

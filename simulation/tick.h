@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "chunk_ring.h"
@@ -49,8 +50,11 @@ class Tick {
   // When the workers take part. The program keeps the defaults; tests and benchmarks choose a
   // road through them.
   struct Options {
-    // Balls from which the workers propose: below, the tick is too short for them to pay.
-    std::size_t threadedFrom = 4096;
+    // Balls from which the workers propose. Since a pass on the grid reads its tile's places
+    // now, a pass from a proposal costs the tick's own thread about what a pass on the grid
+    // does, and proposing paid at no table size measured (bench/tick_bench --threaded-from=N
+    // at 10,000 and 20,000 balls): off unless a test or benchmark asks for it.
+    std::size_t threadedFrom = std::numeric_limits<std::size_t>::max();
     // Balls from which the one-core passes find their contacts on the grid: below, testing
     // every ball's place now costs a pass less than finding a tile's list, and the tick
     // builds no grid (measured: bench/tick_bench --grid-from=N).
