@@ -1,5 +1,5 @@
 // The fast tick against the literal port, on scenes made as the button makes balls: the fast
-// tick as the program runs it (with workers where they pay) and on one thread alone. Prints
+// tick as the program runs it (the workers drawing its discs) and on one thread alone. Prints
 // Google Benchmark's own report, then a table of medians with the ratios literal / fast.
 // "Literal" is the plain rules of the reference table drawn as a plain port on Qt draws:
 // every ball against every ball with the square root of Abstand, one QPainter ellipse per
@@ -49,8 +49,7 @@ std::vector<Ball> ButtonBalls(int m) {
 }
 
 // The options of the fast rows' ticks: the program's, unless the command line says otherwise
-// (--threaded-from=N, --grid-from=N, --helpers-from=N, --max-helpers=N, --lanes=N), to sweep
-// them.
+// (--grid-from=N, --lanes=N), to sweep them.
 Tick::Options fastOptions;
 
 // The real table, filled with `balls`.
@@ -229,10 +228,7 @@ void TakeOptions(int& argc, char** argv) {
   const struct {
     const char* flag;
     std::size_t* value;
-  } flags[] = {{"--threaded-from=", &fastOptions.threadedFrom},
-               {"--grid-from=", &fastOptions.gridFrom},
-               {"--helpers-from=", &fastOptions.helpersFrom},
-               {"--max-helpers=", &fastOptions.maxHelpers}};
+  } flags[] = {{"--grid-from=", &fastOptions.gridFrom}};
   int kept = 1;
   for (int a = 1; a < argc; ++a) {
     bool taken = false;
@@ -320,8 +316,8 @@ int main(int argc, char** argv) {
       "threads besides the tick's own (%zu cores):\n\n",
       kRepetitions, kWarmUpTicks, Workers::Shared().Threads(), Workers::AvailableCores());
   std::printf(
-      "| balls | what | literal (ms) | one core (ms) | threaded (ms) | threaded CPU (ms) "
-      "| literal / one core | literal / threaded | target |\n");
+      "| balls | what | literal (ms) | one core (ms) | with workers (ms) | with workers, CPU (ms) "
+      "| literal / one core | literal / with workers | target |\n");
   std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const int m : kBallCounts)
     for (const auto& row : rows) {

@@ -40,8 +40,8 @@ class Workers {
     return busy_.load(std::memory_order_relaxed) ? 0 : std::min(limit_, threads_.size());
   }
   // Lets jobs use at most `threads` of the threads (0: the caller's alone; the largest
-  // size_t, as at the start: all), so that a benchmark or a test can compare the one-core
-  // tick with the threaded one.
+  // size_t, as at the start: all), so that a benchmark or a test can compare drawing on one
+  // core with drawing on several.
   void Limit(std::size_t threads) { limit_ = threads; }
 
   // Runs task(t) for every t in 0 ... tasks - 1 at once and returns when every one has

@@ -1,8 +1,8 @@
 // Turns bytes into balls with any 32-bit values and into ticks on a real table with its
 // real bitmap, and after every step compares the table with the plain rules: every field of
-// every ball and every pixel of the bitmap. Any difference aborts. Each input runs on the
-// tick's own thread and with the workers proposing contacts, each with every width of the
-// loops over candidates that the processor runs.
+// every ball and every pixel of the bitmap. Any difference aborts. Each input runs with every
+// width of the loops over candidates that the processor runs, and with every ball's place
+// tested instead of the grid's lists.
 //
 // Input: one byte for the table's size (two high bits set: the main window's 700 x 500, else
 // a small table up to 64 x 64 chosen by the next byte pair), then operations until the bytes

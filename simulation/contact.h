@@ -47,19 +47,6 @@ template <class L>
   return (L::Madd16(d, d) < reach2 + 1) & (nr != selfNr);
 }
 
-// Whether a ball may touch the pass's ball by the time of the pass: d its offset from the
-// pass's ball, both as they stood earlier, and slack how far each axis of d may have shrunk
-// since by the moves the two may have made, all packed as above. Holds when the offset with
-// each axis shortened by its slack (down to 0) is within reach (reach2 = reach * reach): the
-// rule only grows harder to meet as an offset grows. Every proposal and refinement of
-// candidates decides by this bound.
-template <class L>
-[[gnu::always_inline]] inline auto MayTouch(typename L::V d, typename L::V slack,
-                                            typename L::V reach2) {
-  const typename L::V shortened = L::SubSat16(L::Abs16(d), slack);
-  return L::Madd16(shortened, shortened) < reach2 + 1;
-}
-
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif

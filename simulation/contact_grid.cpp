@@ -48,13 +48,6 @@ void ContactGrid::Reserve(std::size_t balls, int width, int height) {
   room_ = (entryBall_.size() - kPadding) / kMaxEntriesPerBall;
 }
 
-void ContactGrid::Reserve(Scratch& scratch, std::size_t balls, std::size_t room) {
-  // A tile's list holds each ball once at most.
-  const std::size_t n = std::max(balls + kPadding, room + kSpill);
-  if (scratch.found.size() < n) scratch.found.resize(n);
-  if (scratch.offsets.size() < n) scratch.offsets.resize(n);
-}
-
 bool ContactGrid::Covers(std::int32_t x, std::int32_t y) const {
   const std::int64_t gx = std::int64_t{x} + kMargin;
   const std::int64_t gy = std::int64_t{y} + kMargin;
@@ -93,7 +86,6 @@ void ContactGrid::ForEachTile(std::uint32_t place, Visit&& visit) const {
 
 void ContactGrid::Build(const std::uint32_t* start, std::size_t balls, std::int32_t reach,
                         std::int32_t moveX, std::int32_t moveY) {
-  places_ = start;
   reach_ = reach;
   moveX_ = moveX;
   moveY_ = moveY;
@@ -148,12 +140,7 @@ void ContactGrid::Moved(std::int32_t ball, std::uint32_t start, std::uint32_t no
 }
 
 ContactGrid::Lists ContactGrid::View() const {
-  return {entryBall_.data(), entryNow_.data(), start_.data(), columns_, places_};
-}
-
-std::size_t ContactGrid::Propose(const Query& q, std::int32_t* out, std::uint32_t* offsets,
-                                 std::size_t room, const kernels::Kernels& kernels) const {
-  return kernels.propose(View(), q, out, offsets, room);
+  return {entryBall_.data(), entryNow_.data(), start_.data(), columns_};
 }
 
 std::size_t ContactGrid::Touching(const Query& q, std::int32_t* out,

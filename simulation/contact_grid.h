@@ -14,10 +14,10 @@ struct Kernels;
 // it, and which balls a contact pass may find: every ball the pass can touch and some that it
 // cannot, in list order. Each tile lists, in list order, every ball that may touch a ball
 // starting in the tile, so that a pass reads one tile's list and never sorts what it finds.
-// Each entry holds its ball and, for the tick's own thread, the ball's place now. It decides no
-// contact; the contact rule does, on the candidates. Balls are known by their index in the table's
-// list. Places are surface pixels relative to the grid's origin
-// (-kMargin, -kMargin), packed as two 16-bit halves, x in the low one.
+// Each entry holds its ball and the ball's place now. It decides no contact; the contact rule
+// does, on the candidates. Balls are known by their index in the table's list. Places are
+// surface pixels relative to the grid's origin (-kMargin, -kMargin), packed as two 16-bit
+// halves, x in the low one.
 class ContactGrid {
  public:
   static constexpr std::int32_t kTileSize = 32;         // pixels
@@ -29,24 +29,10 @@ class ContactGrid {
   static constexpr std::int32_t kMaxApron = 88;
   // Room past the last entry of a list, which the widest loops read sixteen at a time.
   static constexpr std::size_t kPadding = 16;
-  // Candidates that Propose collects at a time, each time only while they fit its room.
-  static constexpr std::size_t kPiece = 64;
-  // Entries past `room` that Propose may write and leave undefined.
-  static constexpr std::size_t kSpill = kPiece + kPadding;
-
-  // What one thread that finds candidates on the grid needs of its own: those of one pass, in
-  // list order, and their offsets.
-  struct Scratch {
-    std::vector<std::int32_t> found;
-    std::vector<std::uint32_t> offsets;
-  };
 
   // Room for `balls` balls on a table of width x height pixels. Allocates: called when a
   // ball is added, never during a tick.
   void Reserve(std::size_t balls, int width, int height);
-  // Room in scratch for the candidates of a pass among `balls` balls, and for Propose with a
-  // room of `room`.
-  static void Reserve(Scratch& scratch, std::size_t balls, std::size_t room);
   std::size_t Room() const { return room_; }
 
   // Whether (x, y) lies in the grid's area.
@@ -55,37 +41,24 @@ class ContactGrid {
   std::uint32_t Pack(std::int32_t x, std::int32_t y) const;
   // Lists `balls` balls at their packed places `start` in the tiles they may touch a ball of
   // within reach (0 ... kMaxApron - 2 * max(moveX, moveY)), every ball moving in the tick by
-  // at most moveX, moveY along each axis, once. The places must stay put until the next Build. A
-  // ball whose place lies outside the area (as the tick puts those the grid does not cover) is in
-  // no list, never proposed.
+  // at most moveX, moveY along each axis, once. A ball whose place lies outside the area (as
+  // the tick puts those the grid does not cover) is in no list, never a candidate.
   void Build(const std::uint32_t* start, std::size_t balls, std::int32_t reach, std::int32_t moveX,
              std::int32_t moveY);
   // The largest reach Build serves with moves of moveX, moveY; below 0 for none.
   static std::int32_t LargestReach(std::int32_t moveX, std::int32_t moveY);
 
-  // A contact pass to find candidates for: ball `self`, which began the tick at packed place
-  // `start` and is tested from packed place `centre`, within `reach` (at most Build's) of
-  // which the rule looks; moveX and moveY are Build's.
+  // A contact pass: ball `self`, which began the tick at packed place `start` and stands at
+  // packed place `centre` now, within `reach` (at most Build's) of which the rule looks.
   struct Query {
     std::uint32_t start = 0;
     std::uint32_t centre = 0;
     std::int32_t self = 0;
     std::int32_t reach = 0;
-    std::int32_t moveX = 0;
-    std::int32_t moveY = 0;
   };
-  // Writes to out, in list order, every ball that may lie within reach of self when self's
-  // pass comes, tested from start: the balls before self in the list have moved by then, self
-  // has, and the balls after it have not; and to offsets the offset of each from self, both
-  // as they stood at the start. Returns how many, or kOverflow when there are more than
-  // `room`; out and offsets hold room + kSpill entries.
-  static constexpr std::size_t kOverflow = static_cast<std::size_t>(-1);
-  // By the loops of `kernels`' width.
-  std::size_t Propose(const Query& q, std::int32_t* out, std::uint32_t* offsets, std::size_t room,
-                      const kernels::Kernels& kernels) const;
   // Ball `ball`, which began the tick at packed place `start`, now stands at `now`: its
-  // entries say so to Touching. The tick's own thread tells every ball's move, in list order,
-  // once per tick, as the tick's steps come; the proposing threads never read these places.
+  // entries say so to Touching. Every ball's move is told, in list order, once per tick, as
+  // the tick's steps come.
   void Moved(std::int32_t ball, std::uint32_t start, std::uint32_t now);
   // Writes to out, in list order, the balls that the contact rule finds touching self, which
   // stands at centre now, at the places the entries hold now. Returns how many; out holds an
@@ -94,13 +67,12 @@ class ContactGrid {
 
   // What the loops read of the grid: per entry of the lists a ball's index and its packed
   // place now, followed by kPadding entries of ball 0 nowhere near; per tile its first entry,
-  // one more ending the last tile; how the tiles lie; and per ball its place at Build.
+  // one more ending the last tile; and how the tiles lie.
   struct Lists {
     const std::int32_t* ball = nullptr;
     const std::uint32_t* now = nullptr;
     const std::int32_t* start = nullptr;
     std::int32_t columns = 0;
-    const std::uint32_t* places = nullptr;
   };
   static constexpr int kTileShift = std::countr_zero(static_cast<unsigned>(kTileSize));
 
@@ -125,8 +97,6 @@ class ContactGrid {
   std::vector<std::int32_t> start_;
   // Per tile its first entry whose ball has not moved yet in the tick.
   std::vector<std::int32_t> unmoved_;
-  // Per ball its packed place at Build: the caller's, which stay put while the tick runs.
-  const std::uint32_t* places_ = nullptr;
   // Per entry, a ball's index and its packed place now.
   std::vector<std::int32_t> entryBall_;
   std::vector<std::uint32_t> entryNow_;

@@ -18,8 +18,8 @@ class TWinControl;
 // fields directly. The fields are the ball's state whenever code other than the tick's
 // own can run. A tick on its fast road, which runs only when no such code can run during it,
 // keeps state of its own (see Tick): where each ball stood and its reach when the tick
-// began, which it proposes contacts from; x and y packed, set with every move, which it tests
-// contacts against (in its own table when workers propose, else in the contact grid's slots);
+// began, which its contact grid is built from; x and y packed, set with every move, which it
+// tests contacts against (in the grid's entries, or in its own table when it builds no grid);
 // and the velocities, which the fields get back before a ball's own step and all together
 // when the tick ends.
 class Tkreis : public TObject {
@@ -71,7 +71,7 @@ class tTisch : public TObject {
   // Distance between the centres, in pixels.
   static double Abstand(const Tkreis& a, const Tkreis& b);
   // Exchanges velocities with every ball within twice k's radius, in list order, looking at
-  // every ball; a tick's fast road makes the same exchanges from proposed candidates.
+  // every ball; a tick's fast road makes the same exchanges among fewer candidates.
   void Stoss(Tkreis& k);
 
   // The tick's machinery, for tests and benchmarks to choose its road through its options.

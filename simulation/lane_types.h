@@ -48,15 +48,6 @@ struct Vectors {
     std::memcpy(&v, from, sizeof v);
     return v;
   }
-  // Lane l holds table[index[l]].
-  BALLS_LANE V Gather(const std::uint32_t* table, const std::int32_t* index) {
-    V v;
-    for (int lane = 0; lane < kLanes; ++lane)
-      v[lane] = static_cast<std::int32_t>(table[index[lane]]);
-    return v;
-  }
-  // Lanes where `picked` (-1 or 0 per lane) is set from a, else from b.
-  BALLS_LANE V Select(V picked, V a, V b) { return (a & picked) | (b & ~picked); }
   // The halves of a less those of b, wrapping.
   BALLS_LANE V Sub16(V a, V b) {
     return reinterpret_cast<V>(reinterpret_cast<U>(a) - reinterpret_cast<U>(b));
@@ -76,24 +67,7 @@ struct One {
     std::memcpy(&v, from, sizeof v);
     return v;
   }
-  BALLS_LANE V Gather(const std::uint32_t* table, const std::int32_t* index) {
-    return static_cast<V>(table[*index]);
-  }
-  BALLS_LANE V Select(bool picked, V a, V b) { return picked ? a : b; }
   BALLS_LANE V Sub16(V a, V b) { return Pack(Half(a, 0) - Half(b, 0), Half(a, 1) - Half(b, 1)); }
-  // |h| of each half, 32768 for -32768 as the instruction gives it.
-  BALLS_LANE V Abs16(V a) {
-    const auto abs = [](std::int32_t h) { return h < 0 ? -h : h; };
-    return Pack(abs(Half(a, 0)), abs(Half(a, 1)));
-  }
-  // Each half of a less that of b, at least 0, as unsigned 16-bit values.
-  BALLS_LANE V SubSat16(V a, V b) {
-    const auto sub = [](std::int32_t x, std::int32_t y) {
-      const std::int32_t d = (x & 0xFFFF) - (y & 0xFFFF);
-      return d > 0 ? d : 0;
-    };
-    return Pack(sub(Half(a, 0), Half(b, 0)), sub(Half(a, 1), Half(b, 1)));
-  }
   // The products of the signed halves, summed, wrapping as the instruction does.
   BALLS_LANE V Madd16(V a, V b) {
     const auto product = [](std::int32_t x, std::int32_t y) {
@@ -127,14 +101,6 @@ using U4 = std::uint16_t __attribute__((vector_size(16)));
 // Four lanes of SSE2, which every x86-64 processor has.
 struct Sse2 : Vectors<V4, U4, 4> {
   using V = V4;
-  BALLS_LANE V Abs16(V a) {
-    const __m128i d = reinterpret_cast<__m128i>(a);
-    return reinterpret_cast<V>(_mm_max_epi16(d, _mm_sub_epi16(_mm_setzero_si128(), d)));
-  }
-  BALLS_LANE V SubSat16(V a, V b) {
-    return reinterpret_cast<V>(
-        _mm_subs_epu16(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
-  }
   BALLS_LANE V Madd16(V a, V b) {
     return reinterpret_cast<V>(
         _mm_madd_epi16(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
@@ -178,13 +144,6 @@ inline constexpr Compaction kCompaction;
 // Eight lanes of AVX2.
 struct Avx2 : Vectors<V8, U8, 8> {
   using V = V8;
-  BALLS_LANE V Abs16(V a) {
-    return reinterpret_cast<V>(__builtin_ia32_pabsw256(reinterpret_cast<H8>(a)));
-  }
-  BALLS_LANE V SubSat16(V a, V b) {
-    return reinterpret_cast<V>(
-        __builtin_ia32_psubusw256(reinterpret_cast<H8>(a), reinterpret_cast<H8>(b)));
-  }
   BALLS_LANE V Madd16(V a, V b) {
     return __builtin_ia32_pmaddwd256(reinterpret_cast<H8>(a), reinterpret_cast<H8>(b));
   }
@@ -208,14 +167,6 @@ using U16 = std::uint16_t __attribute__((vector_size(64)));
 // Sixteen lanes of AVX-512 (F and BW).
 struct Avx512 : Vectors<V16, U16, 16> {
   using V = V16;
-  BALLS_LANE V Abs16(V a) {
-    return reinterpret_cast<V>(
-        __builtin_ia32_pabsw512_mask(reinterpret_cast<H16>(a), H16{}, static_cast<__mmask32>(-1)));
-  }
-  BALLS_LANE V SubSat16(V a, V b) {
-    return reinterpret_cast<V>(__builtin_ia32_psubusw512_mask(
-        reinterpret_cast<H16>(a), reinterpret_cast<H16>(b), H16{}, static_cast<__mmask32>(-1)));
-  }
   BALLS_LANE V Madd16(V a, V b) {
     return __builtin_ia32_pmaddwd512_mask(reinterpret_cast<H16>(a), reinterpret_cast<H16>(b), V{},
                                           static_cast<__mmask16>(-1));

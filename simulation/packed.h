@@ -21,12 +21,7 @@ inline constexpr std::uint32_t Pack(std::int32_t x, std::int32_t y) {
                                              << 16;
 }
 
-// The offset of `place` from `origin`, each half cut to 16 bits.
-inline std::uint32_t Relative(std::uint32_t place, std::uint32_t origin) {
-  return Pack(Low(place) - Low(origin), High(place) - High(origin));
-}
-
-// A place beyond the reach and slack of any place of the grid's area (at most 8,192 pixels
+// A place beyond the reach of any place of the grid's area (at most 8,192 pixels
 // across), yet near enough that every offset from one fits 16 bits.
 inline constexpr std::int32_t kNowhereAxis = 16384;
 inline constexpr std::uint32_t kNowhere = Pack(kNowhereAxis, kNowhereAxis);

@@ -1,5 +1,5 @@
-// The tick's fast roads: the road decision, the passes on the grid and from the ring, the
-// proposing of chunks and the hand-along.
+// The tick's fast road: the road decision, the passes on the grid or over every place, and the
+// hand-along.
 #include "tick.h"
 
 #include <algorithm>
@@ -14,10 +14,8 @@
 namespace {
 
 using kernels::Probe;
-using kernels::Refinement;
 using packed::High;
 using packed::Low;
-using packed::Relative;
 
 constexpr std::uint32_t kNowherePacked = packed::kNowhere;
 
@@ -42,18 +40,8 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
   const auto grow = [](auto& v, std::size_t n) {
     if (n > v.size()) v.resize(std::max(n, 2 * v.size()));
   };
-  Workers::Shared();  // the workers start here, never while a tick runs
   grid_.Reserve(balls, width, height);
   const std::size_t room = grid_.Room();
-  // Room for the candidates of a chunk's passes, as many as the crowd suggests; a pass that
-  // does not fit looks at every ball.
-  const std::size_t perPass = std::min(room, 128 + room / kRoomShare) + ContactGrid::kSpill;
-  // The ring grows with the room, which doubles already.
-  ring_.Reserve(kPassesPerChunk * perPass);
-  // Each proposing task its own, the tick's own thread's first.
-  scratch_.resize(std::max(scratch_.size(), options.maxHelpers + 1));
-  for (ContactGrid::Scratch& scratch : scratch_)
-    ContactGrid::Reserve(scratch, room, ring_.Room());
   grow(start_, room);
   grow(reach_, room);
   grow(now_, room + ContactGrid::kPadding);
@@ -105,20 +93,9 @@ Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
   }
   std::fill_n(now_.begin() + static_cast<std::ptrdiff_t>(m), ContactGrid::kPadding, kNowherePacked);
   listed_ = m;
-  helpers_ = Helpers();
-  gridBuilt_ = helpers_ > 0 || m >= options.gridFrom;
+  gridBuilt_ = m >= options.gridFrom;
   if (gridBuilt_) grid_.Build(start_.data(), m, reach, moveX_, moveY_);
-  if (helpers_ == 0) return Road::kOneCore;
-  reading_ = 0;
-  ring_.Begin((m + kPassesPerChunk - 1) / kPassesPerChunk);
-  return Road::kThreaded;
-}
-
-std::size_t Tick::Helpers() const {
-  if (listed_ < options.threadedFrom) return 0;
-  const std::size_t helpers =
-      std::min({Workers::Shared().Threads(), options.maxHelpers, scratch_.size() - 1});
-  return helpers >= options.helpersFrom ? helpers : 0;
+  return Road::kFast;
 }
 
 void Tick::End(const std::vector<Tkreis*>& kreise) {
@@ -136,138 +113,15 @@ void Tick::Fetch(std::size_t i, Tkreis& k) const {
 
 void Tick::Moved(std::size_t i, const Tkreis& k) {
   if (!Live() || reach_[i] == kFar) return;
-  now_[i] = grid_.Pack(k.x, k.y);
-  if (gridBuilt_) grid_.Moved(static_cast<std::int32_t>(i), start_[i], now_[i]);
-}
-
-void Tick::Propose(std::size_t task) {
-  std::size_t c = 0;
-  while (ring_.Take(c)) {
-    Fill(c, scratch_[task]);
-    ring_.Publish(c);
+  const std::uint32_t now = grid_.Pack(k.x, k.y);
+  if (gridBuilt_) {
+    grid_.Moved(static_cast<std::int32_t>(i), start_[i], now);
+  } else {
+    now_[i] = now;
   }
-}
-
-void Tick::Fill(std::size_t c, ContactGrid::Scratch& scratch) {
-  const ChunkRing::Slot slot = ring_.At(c);
-  const std::size_t room = ring_.Room();
-  // The balls that have moved in this tick so far: those of the chunks the passes are done
-  // with.
-  const std::size_t moved = ring_.Released() * kPassesPerChunk;
-  std::size_t used = 0;
-  for (std::size_t p = 0; p < kPassesPerChunk; ++p) {
-    const std::size_t i = c * kPassesPerChunk + p;
-    if (i >= listed_) break;
-    if (reach_[i] < 0) {
-      slot.lists[p] = {0, kPlain};
-      continue;
-    }
-    // Room for the candidates and the padding up to a multiple of kPadding.
-    const std::size_t free = room - used;
-    if (free <= ContactGrid::kSpill) {
-      slot.lists[p] = {0, kFull};
-      continue;
-    }
-    // Proposed into the thread's own scratch, then refined into the slot that another thread
-    // reads: its lines are written once each.
-    std::int32_t* entries = slot.entries + used;
-    std::uint32_t* offsets = slot.offsets + used;
-    std::size_t n = grid_.Propose(
-        {start_[i], start_[i], static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_},
-        scratch.found.data(), scratch.offsets.data(), free - ContactGrid::kSpill, *kernels_);
-    if (n == ContactGrid::kOverflow) {
-      slot.lists[p] = {0, kScan};
-      continue;
-    }
-    slot.lists[p] = Refine(i, moved, scratch, n, entries, offsets, used);
-    n = static_cast<std::size_t>(slot.lists[p].count);
-    // The padding is the pass's own ball, which the rule never finds.
-    const std::size_t end = (n + ContactGrid::kPadding - 1) & ~(ContactGrid::kPadding - 1);
-    std::fill(entries + n, entries + end, static_cast<std::int32_t>(i));
-    std::fill(offsets + n, offsets + end, 0);
-    used += end;
-  }
-}
-
-Tick::List Tick::Refine(std::size_t i, std::size_t moved, const ContactGrid::Scratch& proposed,
-                        std::size_t n, std::int32_t* entries, std::uint32_t* offsets,
-                        std::size_t first) const {
-  // In list order: the balls before `moved` stand where now_ says, those after i where they
-  // began, whose offsets the proposal gave; the others' places are not known yet.
-  const auto self = static_cast<std::int32_t>(i);
-  const std::int32_t* from = proposed.found.data();
-  const std::size_t known = static_cast<std::size_t>(
-      std::lower_bound(from, from + n, static_cast<std::int32_t>(moved)) - from);
-  const std::size_t after =
-      static_cast<std::size_t>(std::upper_bound(from + known, from + n, self) - from);
-  const Refinement r{now_.data(), start_[i], reach_[i] * reach_[i], moveX_, moveY_};
-  std::size_t kept = kernels_->keep(r, from, 0, known, entries, offsets, 0);
-  const std::size_t unknown = kept;
-  for (std::size_t h = known; h < after; ++h) {
-    entries[kept] = from[h];
-    offsets[kept] = 0;
-    kept += static_cast<std::size_t>(from[h] != self);
-  }
-  const std::size_t unknownEnd = kept;
-  std::copy(from + after, from + n, entries + kept);
-  std::copy(proposed.offsets.data() + after, proposed.offsets.data() + n, offsets + kept);
-  kept += n - after;
-  return {static_cast<std::int32_t>(first), static_cast<std::int32_t>(kept),
-          static_cast<std::int32_t>(unknown), static_cast<std::int32_t>(unknownEnd)};
 }
 
 void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
-  if (road_ == Road::kThreaded) {
-    PassFromRing(i, k, kreise);
-  } else {
-    PassAtOnce(i, k, kreise);
-  }
-}
-
-void Tick::PassFromRing(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
-  const std::size_t c = i / kPassesPerChunk;
-  if (reading_ != c + 1) {
-    if (reading_ != 0) ring_.Release(c);
-    // A chunk that no worker took is the tick's own: its passes find their contacts on the
-    // grid at once, which costs less than proposing them.
-    atOnce_ = ring_.Await(c);
-    reading_ = c + 1;
-    ring_.Prefetch(c + 1);
-  }
-  if (atOnce_) {
-    PassAtOnce(i, k, kreise);
-    return;
-  }
-  const ChunkRing::Slot slot = ring_.At(c);
-  const List& list = slot.lists[i % kPassesPerChunk];
-  if (list.count == kPlain) {
-    PassAll(i, k, kreise);
-    return;
-  }
-  const std::uint32_t origin = start_[i], here = now_[i];
-  const std::int32_t reach2 = reach_[i] * reach_[i], self = static_cast<std::int32_t>(i);
-  std::size_t n = 0;
-  if (list.count == kScan || list.count == kFull) {
-    ++counts_.scanPasses;
-    if (list.count == kFull) ++counts_.roomUsedUp;
-    n = EveryPlace(i);
-  } else {
-    ++counts_.listPasses;
-    const std::int32_t* entries = slot.entries + list.first;
-    std::uint32_t* offsets = slot.offsets + list.first;
-    // The candidates that had not moved when proposed have by now.
-    for (auto h = static_cast<std::size_t>(list.unknown);
-         h < static_cast<std::size_t>(list.unknownEnd); ++h)
-      offsets[h] = Relative(now_[static_cast<std::size_t>(entries[h])], origin);
-    n = kernels_->listContacts(
-        entries, static_cast<std::size_t>(list.count),
-        {now_.data(), offsets, Low(here) - Low(origin), High(here) - High(origin), reach2, self},
-        hits_.data());
-  }
-  HandAlong(i, k, WithFar(k, kreise, n));
-}
-
-void Tick::PassAtOnce(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
   if (reach_[i] < 0) {
     PassAll(i, k, kreise);
     return;
@@ -279,17 +133,17 @@ void Tick::PassAtOnce(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& krei
   }
   ++counts_.gridPasses;
   const std::size_t n =
-      grid_.Touching({start_[i], now_[i], static_cast<std::int32_t>(i), reach_[i], moveX_, moveY_},
+      grid_.Touching({start_[i], grid_.Pack(k.x, k.y), static_cast<std::int32_t>(i), reach_[i]},
                      hits_.data(), *kernels_);
   HandAlong(i, k, WithFar(k, kreise, n));
 }
 
 std::size_t Tick::EveryPlace(std::size_t i) {
   const std::uint32_t here = now_[i];
-  return kernels_->allContacts(listed_,
-                               {now_.data(), nullptr, Low(here), High(here), reach_[i] * reach_[i],
-                                static_cast<std::int32_t>(i)},
-                               hits_.data());
+  return kernels_->allContacts(
+      listed_,
+      {now_.data(), Low(here), High(here), reach_[i] * reach_[i], static_cast<std::int32_t>(i)},
+      hits_.data());
 }
 
 std::size_t Tick::WithFar(const Tkreis& k, const std::vector<Tkreis*>& kreise, std::size_t n) {

@@ -24,10 +24,10 @@ struct Case {
 };
 
 // Allocations over `ticks` ticks of a table filled as described.
-long AllocationsOverTicks(const Case& c, int ticks, Road road) {
+long AllocationsOverTicks(const Case& c, int ticks, Variant variant) {
   BareWindow window;
   tTisch tisch(16, 16, 700, 500, &window);
-  Take(road, tisch);
+  Take(variant, tisch);
   std::mt19937 random(11);
   const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(random); };
   for (int i = 0; i < c.balls; ++i)
@@ -66,9 +66,9 @@ TEST(Allocation, TickAllocatesNothing) {
       {"large and slow, never read", 300, 500, 100, 300, 1, false, false},
       {"one far off and one too large among them", 1000, 500, 20, 39, 3, true, true},
   };
-  for (const Road road : {Road::kOneCore, Road::kThreaded})
+  for (const Variant variant : {Variant{}, Variant{Lanes::kBest, true}})
     for (const Case& c : cases)
-      EXPECT_EQ(AllocationsOverTicks(c, 40, road), 0) << c.name << ", " << Name(road);
+      EXPECT_EQ(AllocationsOverTicks(c, 40, variant), 0) << c.name << ", " << Name(variant);
 }
 
 }  // namespace

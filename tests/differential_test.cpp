@@ -32,7 +32,7 @@ constexpr int kScale = 1;
 // The road a test sends its tables down, and the roads their ticks took.
 struct Roads {
   Variant wanted;
-  std::array<int, 4> taken{};
+  std::array<int, 3> taken{};
   std::size_t everyPlacePasses = 0;
 };
 
@@ -70,19 +70,16 @@ class Pair {
   Roads& roads_;
 };
 
-// Every scene runs on both fast roads of the tick with the loops the program runs; a quarter
-// of them with each other width of the loops this processor runs (they share every line but the
-// few operations of a lane type, and the whole set would make the test several times longer).
-// Each test checks that its ticks took the road it asked for (or the plain one, where a scene
-// calls for it) and never the other.
+// Every scene runs on the fast road with the loops the program runs; a quarter of them with
+// each other width of the loops this processor runs (they share every line but the few
+// operations of a lane type, and the whole set would make the test several times longer).
+// Each test checks that its ticks took the fast road (or the plain one, where a scene calls for
+// it).
 class Differential : public testing::TestWithParam<Variant> {
  protected:
   static unsigned Stride() { return Best(GetParam()) ? 1 : 4; }
   void TearDown() override {
-    const Road wanted = Expected(GetParam().road);
-    const Road other = wanted == Road::kOneCore ? Road::kThreaded : Road::kOneCore;
-    EXPECT_GT(roads_.taken[static_cast<std::size_t>(wanted)], 0) << Name(wanted);
-    EXPECT_EQ(roads_.taken[static_cast<std::size_t>(other)], 0) << Name(other);
+    EXPECT_GT(roads_.taken[static_cast<std::size_t>(Road::kFast)], 0);
     // The small tables' passes without the grid, where asked for, and only there.
     EXPECT_EQ(roads_.everyPlacePasses > 0, GetParam().everyPlace) << roads_.everyPlacePasses;
   }
@@ -309,11 +306,11 @@ TEST_P(Differential, ButtonBallsOnTheFullTable) {
 
 // A ball that the canvas's change handler adds in the middle of a tick is not moved in it
 // but takes part in the contact passes that follow, as the list's last ball. A handler sends
-// the tick down the plain road, whatever road it was offered.
+// the tick down the plain road, even where the fast one would find its contacts on the grid.
 TEST(TickWithAHandler, BallAddedDuringATickTakesPartInTheContactsAfterIt) {
   BareWindow window;
   tTisch tisch(0, 0, 200, 200, &window);
-  Take(Road::kThreaded, tisch);
+  Take(Variant{}, tisch);
   tisch.NeuerKreis(100, 100, 20, 1, 0, clRed);
   tisch.NeuerKreis(150, 150, 5, 0, 0, clBlue);
   TCanvas* canvas = tisch.bild->Canvas();
