@@ -3,6 +3,7 @@
 #include "contact_grid.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "kernels.h"
@@ -126,13 +127,16 @@ bool ContactGrid::Listed(std::uint32_t place) const {
          packed::Low(place) >= 0 && packed::High(place) >= 0;
 }
 
-void ContactGrid::Moved(std::int32_t ball, std::uint32_t start, std::uint32_t now) {
+void ContactGrid::Moved([[maybe_unused]] std::int32_t ball, std::uint32_t start,
+                        std::uint32_t now) {
   if (reach_ < 0 || !Listed(start)) return;
   // The balls move in list order, so in each of its tiles the ball's entry is the first of the
-  // unmoved ones.
+  // unmoved ones. Reading the entry's ball to be sure would cost a pass as much as writing its
+  // place, so only the tests' builds do.
   ForEachTile(start, [&](std::size_t t) {
     const auto e = static_cast<std::size_t>(unmoved_[t]);
-    if (e < static_cast<std::size_t>(start_[t + 1]) && entryBall_[e] == ball) {
+    if (e < static_cast<std::size_t>(start_[t + 1])) {
+      assert(entryBall_[e] == ball);
       entryNow_[e] = now;
       ++unmoved_[t];
     }
