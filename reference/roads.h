@@ -13,18 +13,6 @@
 // small, testing every ball's place; with each width of the loops this processor runs.
 using Road = Tick::Road;
 
-inline const char* Name(Road road) {
-  switch (road) {
-    case Road::kNone:
-      return "None";
-    case Road::kPlain:
-      return "Plain";
-    case Road::kFast:
-      return "Fast";
-  }
-  return "?";
-}
-
 // A width of the loops over candidates, and how the passes find their contacts.
 struct Variant {
   Lanes lanes = Lanes::kBest;

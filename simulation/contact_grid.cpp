@@ -116,8 +116,8 @@ void ContactGrid::Build(const std::uint32_t* start, std::size_t balls, std::int3
     start_[t] = start_[t - 1];
   start_[0] = 0;
   std::copy(start_.begin(), start_.end() - 1, unmoved_.begin());
-  // Every offset of a padding entry from a place of the area fits 16 bits, and every square
-  // sum 31.
+  // The widest loop reads up to a group of lanes past a list's end, and masks what it reads
+  // there.
   std::fill_n(entryNow_.begin() + static_cast<std::ptrdiff_t>(held), kPadding, packed::kNowhere);
   std::fill_n(entryBall_.begin() + static_cast<std::ptrdiff_t>(held), kPadding, 0);
 }

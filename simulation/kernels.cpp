@@ -3,9 +3,7 @@
 // always inlined into them, so no other code runs those instructions.
 #include "kernels.h"
 
-#include <algorithm>
-#include <bit>
-#include <cmath>
+#include <cstddef>
 #include <utility>
 
 #include "contact.h"

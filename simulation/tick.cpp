@@ -70,12 +70,12 @@ Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
     bx = std::max<std::uint64_t>(bx, static_cast<std::uint64_t>(std::abs(std::int64_t{k.vx})));
     by = std::max<std::uint64_t>(by, static_cast<std::uint64_t>(std::abs(std::int64_t{k.vy})));
     if (grid_.Covers(k.x, k.y)) {
-      start_[j] = now_[j] = grid_.Pack(k.x, k.y);
+      start_[j] = grid_.Pack(k.x, k.y);
       reach_[j] = 0;
       largest = std::max(largest, 2 * std::int64_t{k.radius});
     } else {
       // Off the grid: its pass looks at every ball, and every pass looks at it.
-      start_[j] = now_[j] = kNowherePacked;
+      start_[j] = kNowherePacked;
       reach_[j] = kFar;
       far_[farCount_++] = static_cast<std::int32_t>(j);
     }
@@ -91,10 +91,15 @@ Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
     const std::int32_t radius = kreise[j]->radius;
     reach_[j] = radius >= 0 && radius <= reach / 2 ? 2 * radius : kPlain;
   }
-  std::fill_n(now_.begin() + static_cast<std::ptrdiff_t>(m), ContactGrid::kPadding, kNowherePacked);
   listed_ = m;
   gridBuilt_ = m >= options.gridFrom;
-  if (gridBuilt_) grid_.Build(start_.data(), m, reach, moveX_, moveY_);
+  if (gridBuilt_) {
+    grid_.Build(start_.data(), m, reach, moveX_, moveY_);
+  } else {
+    std::copy_n(start_.begin(), m, now_.begin());
+    std::fill_n(now_.begin() + static_cast<std::ptrdiff_t>(m), ContactGrid::kPadding,
+                kNowherePacked);
+  }
   return Road::kFast;
 }
 
