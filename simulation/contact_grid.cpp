@@ -85,8 +85,8 @@ void ContactGrid::ForEachTile(std::uint32_t place, Visit&& visit) const {
   }
 }
 
-void ContactGrid::Build(const std::uint32_t* start, std::size_t balls, std::int32_t reach,
-                        std::int32_t moveX, std::int32_t moveY) {
+void ContactGrid::Build(const std::uint32_t* start, const std::int32_t* ids, std::size_t balls,
+                        std::int32_t reach, std::int32_t moveX, std::int32_t moveY) {
   reach_ = reach;
   moveX_ = moveX;
   moveY_ = moveY;
@@ -107,7 +107,7 @@ void ContactGrid::Build(const std::uint32_t* start, std::size_t balls, std::int3
       if (!Listed(start[j])) continue;
       ForEachTile(start[j], [&](std::size_t t) {
         const auto e = static_cast<std::size_t>(start_[t]++);
-        entryBall_[e] = static_cast<std::int32_t>(j);
+        entryBall_[e] = ids[j];
         entryNow_[e] = start[j];
       });
     }

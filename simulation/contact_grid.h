@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "packed.h"
+
 namespace kernels {
 struct Kernels;
 }
@@ -15,7 +17,7 @@ struct Kernels;
 // cannot, in list order. Each tile lists, in list order, every ball that may touch a ball
 // starting in the tile, so that a pass reads one tile's list and never sorts what it finds.
 // Each entry holds its ball and the ball's place now. It decides no contact; the contact rule
-// does, on the candidates. Balls are known by their index in the table's list. Places are
+// does, on the candidates. Balls are known by the ids Build is given, one per ball. Places are
 // surface pixels relative to the grid's origin (-kMargin, -kMargin), packed as two 16-bit
 // halves, x in the low one.
 class ContactGrid {
@@ -34,39 +36,46 @@ class ContactGrid {
   // ball is added, never during a tick.
   void Reserve(std::size_t balls, int width, int height);
   std::size_t Room() const { return room_; }
+  // The tiles, and the one in which a ball at packed place `place` of the area lies.
+  std::size_t Tiles() const { return start_.size() - 1; }
+  std::size_t TileOf(std::uint32_t place) const {
+    return static_cast<std::size_t>((packed::High(place) >> kTileShift) * columns_ +
+                                    (packed::Low(place) >> kTileShift));
+  }
 
   // Whether (x, y) lies in the grid's area.
   bool Covers(std::int32_t x, std::int32_t y) const;
   // Packs (x, y), which must lie within 16 bits of the origin.
   std::uint32_t Pack(std::int32_t x, std::int32_t y) const;
-  // Lists `balls` balls at their packed places `start` in the tiles they may touch a ball of
+  // Lists `balls` balls, ball j known by ids[j], at their packed places `start` in list order,
+  // in the tiles they may touch a ball of
   // within reach (0 ... kMaxApron - 2 * max(moveX, moveY)), every ball moving in the tick by
   // at most moveX, moveY along each axis, once. A ball whose place lies outside the area (as
   // the tick puts those the grid does not cover) is in no list, never a candidate.
-  void Build(const std::uint32_t* start, std::size_t balls, std::int32_t reach, std::int32_t moveX,
-             std::int32_t moveY);
+  void Build(const std::uint32_t* start, const std::int32_t* ids, std::size_t balls,
+             std::int32_t reach, std::int32_t moveX, std::int32_t moveY);
   // The largest reach Build serves with moves of moveX, moveY; below 0 for none.
   static std::int32_t LargestReach(std::int32_t moveX, std::int32_t moveY);
 
-  // A contact pass: ball `self`, which began the tick at packed place `start` and stands at
-  // packed place `centre` now, within `reach` (at most Build's) of which the rule looks.
+  // A contact pass: the ball of id `self`, which began the tick at packed place `start` and stands
+  // at packed place `centre` now, within `reach` (at most Build's) of which the rule looks.
   struct Query {
     std::uint32_t start = 0;
     std::uint32_t centre = 0;
     std::int32_t self = 0;
     std::int32_t reach = 0;
   };
-  // Ball `ball`, which began the tick at packed place `start`, now stands at `now`: its
+  // The ball of id `ball`, which began the tick at packed place `start`, now stands at `now`: its
   // entries say so to Touching. Every ball's move is told, in list order, once per tick, as
   // the tick's steps come.
   void Moved(std::int32_t ball, std::uint32_t start, std::uint32_t now);
-  // Writes to out, in list order, the balls that the contact rule finds touching self, which
-  // stands at centre now, at the places the entries hold now. Returns how many; out holds an
+  // Writes to out, in list order, the ids of the balls that the contact rule finds touching self,
+  // which stands at centre now, at the places the entries hold now. Returns how many; out holds an
   // entry for every ball and kPadding more.
   std::size_t Touching(const Query& q, std::int32_t* out, const kernels::Kernels& kernels) const;
 
-  // What the loops read of the grid: per entry of the lists a ball's index and its packed
-  // place now, followed by kPadding entries of ball 0 nowhere near; per tile its first entry,
+  // What the loops read of the grid: per entry of the lists a ball's id and its packed
+  // place now, followed by kPadding entries of id 0 nowhere near; per tile its first entry,
   // one more ending the last tile; and how the tiles lie.
   struct Lists {
     const std::int32_t* ball = nullptr;
@@ -97,7 +106,7 @@ class ContactGrid {
   std::vector<std::int32_t> start_;
   // Per tile its first entry whose ball has not moved yet in the tick.
   std::vector<std::int32_t> unmoved_;
-  // Per entry, a ball's index and its packed place now.
+  // Per entry, a ball's id and its packed place now.
   std::vector<std::int32_t> entryBall_;
   std::vector<std::uint32_t> entryNow_;
 };

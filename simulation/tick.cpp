@@ -46,6 +46,8 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
   grow(reach_, room);
   grow(now_, room + ContactGrid::kPadding);
   grow(motion_, room);
+  grow(slot_, room);
+  tileFirst_.resize(grid_.Tiles() + 1);
   grow(hits_, room + ContactGrid::kPadding);  // the wide loops store a group of lanes at a time
   grow(merged_, room + ContactGrid::kPadding);
   grow(far_, room);
@@ -66,7 +68,6 @@ Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
   for (std::size_t j = 0; j < m; ++j) {
     const Tkreis& k = *kreise[j];
     if (k.nr != static_cast<std::int64_t>(j) || k.canvas != canvas) return Road::kPlain;
-    motion_[j] = Motion(k.vx, k.vy);
     bx = std::max<std::uint64_t>(bx, static_cast<std::uint64_t>(std::abs(std::int64_t{k.vx})));
     by = std::max<std::uint64_t>(by, static_cast<std::uint64_t>(std::abs(std::int64_t{k.vy})));
     if (grid_.Covers(k.x, k.y)) {
@@ -93,8 +94,11 @@ Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
   }
   listed_ = m;
   gridBuilt_ = m >= options.gridFrom;
+  NumberSlots(m);
+  for (std::size_t j = 0; j < m; ++j)
+    motion_[slot_[j]] = Motion(kreise[j]->vx, kreise[j]->vy);
   if (gridBuilt_) {
-    grid_.Build(start_.data(), m, reach, moveX_, moveY_);
+    grid_.Build(start_.data(), slot_.data(), m, reach, moveX_, moveY_);
   } else {
     std::copy_n(start_.begin(), m, now_.begin());
     std::fill_n(now_.begin() + static_cast<std::ptrdiff_t>(m), ContactGrid::kPadding,
@@ -105,22 +109,22 @@ Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
 
 void Tick::End(const std::vector<Tkreis*>& kreise) {
   for (std::size_t j = 0; j < listed_; ++j) {
-    kreise[j]->vx = Vx(motion_[j]);
-    kreise[j]->vy = Vy(motion_[j]);
+    kreise[j]->vx = Vx(motion_[slot_[j]]);
+    kreise[j]->vy = Vy(motion_[slot_[j]]);
   }
 }
 
 void Tick::Fetch(std::size_t i, Tkreis& k) const {
   if (!Live()) return;
-  k.vx = Vx(motion_[i]);
-  k.vy = Vy(motion_[i]);
+  k.vx = Vx(motion_[slot_[i]]);
+  k.vy = Vy(motion_[slot_[i]]);
 }
 
 void Tick::Moved(std::size_t i, const Tkreis& k) {
   if (!Live() || reach_[i] == kFar) return;
   const std::uint32_t now = grid_.Pack(k.x, k.y);
   if (gridBuilt_) {
-    grid_.Moved(static_cast<std::int32_t>(i), start_[i], now);
+    grid_.Moved(slot_[i], start_[i], now);
   } else {
     now_[i] = now;
   }
@@ -137,10 +141,28 @@ void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
     return;
   }
   ++counts_.gridPasses;
-  const std::size_t n =
-      grid_.Touching({start_[i], grid_.Pack(k.x, k.y), static_cast<std::int32_t>(i), reach_[i]},
-                     hits_.data(), *kernels_);
+  const std::size_t n = grid_.Touching({start_[i], grid_.Pack(k.x, k.y), slot_[i], reach_[i]},
+                                       hits_.data(), *kernels_);
   HandAlong(i, k, WithFar(k, kreise, n));
+}
+
+void Tick::NumberSlots(std::size_t m) {
+  // Without the grid the loop over every ball names each by its index; with balls off the
+  // grid, their contacts merge into a pass's by index.
+  if (!gridBuilt_ || farCount_ != 0) {
+    for (std::size_t j = 0; j < m; ++j)
+      slot_[j] = static_cast<std::int32_t>(j);
+    return;
+  }
+  // By the tile each began in, row by row, in list order within a tile.
+  std::vector<std::int32_t>& first = tileFirst_;
+  std::fill(first.begin(), first.end(), 0);
+  for (std::size_t j = 0; j < m; ++j)
+    ++first[grid_.TileOf(start_[j]) + 1];
+  for (std::size_t t = 1; t < first.size(); ++t)
+    first[t] += first[t - 1];
+  for (std::size_t j = 0; j < m; ++j)
+    slot_[j] = first[grid_.TileOf(start_[j])]++;
 }
 
 std::size_t Tick::EveryPlace(std::size_t i) {
@@ -191,7 +213,7 @@ void Tick::HandAlong(std::size_t i, Tkreis& k, std::size_t n) {
   }
   for (; h < n; ++h)
     std::swap(motion[hits[h]], carried);
-  motion[i] = carried;
+  motion[slot_[i]] = carried;
   k.vx = Vx(carried);
   k.vy = Vy(carried);
 }
@@ -202,9 +224,9 @@ void Tick::PassAll(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise)
   for (std::size_t j = 0; j < listed_; ++j) {
     const Tkreis& o = *kreise[j];
     if (contact::Touches(std::int64_t{o.x} - k.x, std::int64_t{o.y} - k.y, k.radius, o.nr, k.nr))
-      std::swap(motion_[j], carried);
+      std::swap(motion_[slot_[j]], carried);
   }
-  motion_[i] = carried;
+  motion_[slot_[i]] = carried;
   k.vx = Vx(carried);
   k.vy = Vy(carried);
 }

@@ -97,6 +97,8 @@ class Tick {
   // Merges into the n contacts in hits_, in list order, the balls outside the grid's area
   // that touch k; returns how many there are then.
   std::size_t WithFar(const Tkreis& k, const std::vector<Tkreis*>& kreise, std::size_t n);
+  // Numbers the m balls' slots in motion_ and the grid's entries.
+  void NumberSlots(std::size_t m);
   // A pass that looks at every ball with the rule for any values.
   void PassAll(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
 
@@ -109,10 +111,15 @@ class Tick {
   // Per ball, its packed place now when the tick builds no grid (else the grid's entries hold
   // it): its fields' x and y, kept equal to them by Moved; then padding nowhere near.
   std::vector<std::uint32_t> now_;
-  // Per ball, its velocity while the tick runs on the fast road, vx in the low byte: the
-  // fields have it before the ball's own step and from the tick's end.
+  // Per ball, its slot in motion_, the id the grid's entries and a pass's contacts know it
+  // by: on the grid with every ball on it, the balls by the tile they began in, row by row,
+  // so that the velocities a pass hands along lie close together in memory; else its index.
+  std::vector<std::int32_t> slot_;
+  std::vector<std::int32_t> tileFirst_;  // per tile, its first slot
+  // Per slot, its ball's velocity while the tick runs on the fast road, vx in the low byte:
+  // the fields have it before the ball's own step and from the tick's end.
   std::vector<std::uint16_t> motion_;
-  std::vector<std::int32_t> hits_;     // the contacts of one pass, in list order
+  std::vector<std::int32_t> hits_;     // the slots of one pass's contacts, in list order
   std::vector<std::int32_t> merged_;   // the same with the far balls', then swapped
   std::vector<std::int32_t> far_;      // the balls outside the grid's area, in list order
   std::vector<std::int32_t> farHits_;  // those of them that touch the pass's ball
