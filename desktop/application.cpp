@@ -213,19 +213,22 @@ TApplication::TApplication(std::string name, std::string desktopId)
 }
 
 TApplication::~TApplication() {
-  // The forms' widgets must go while the desktop's application object still exists.
-  DestroyComponents();
   // Qt 6.4's Wayland client can hang for good in the application object's destructor: the
   // display waits for its event thread, which waits in wl_display_read_events for a read that
   // another of Qt's threads prepared and will never make (22 closes in 200 under weston,
-  // measured by tests/e2e/wayland.sh). Nothing of that teardown matters to a process that is
-  // ending: the compositor drops a client's windows when its connection closes, and the forms, the
-  // only state of the program's own, are gone already. So on Wayland the process ends here;
+  // measured by tests/e2e/wayland.sh). Destroying a window races with that thread too: a
+  // window that goes while the thread runs its frame callback destroys the mutex the thread
+  // holds, and Qt says so on stderr (seen once, in some hundreds of closes with balls moving).
+  // Nothing of that teardown matters to a process that is ending: the compositor drops a
+  // client's windows when its connection closes, and the forms, the only state of the
+  // program's own, keep nothing beyond the process. So on Wayland the process ends here;
   // elsewhere Qt is torn down in full, which keeps leak checks meaningful.
   if (qt_ != nullptr && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     std::fflush(nullptr);
     std::_Exit(EXIT_SUCCESS);
   }
+  // The forms' widgets must go while the desktop's application object still exists.
+  DestroyComponents();
 }
 
 bool TApplication::Initialize() {
