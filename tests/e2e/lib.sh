@@ -4,7 +4,7 @@
 #   E2E_PROBE=path/to/e2e_probe; source tests/e2e/lib.sh
 #   e2e_start_x; e2e_start_wm; e2e_start_program build/Project1
 #   xdotool key Return; shot=$(e2e_shot after-enter); e2e_colours "$shot" 16 16 700 500
-#   xdotool key alt+F4; e2e_wait_exit 1 || e2e_fail "still running"
+#   xdotool key alt+F4; e2e_wait_exit 3 || e2e_fail "still running"
 #
 # Coordinates given to e2e_colours, e2e_ink and e2e_diff are in the window's client area;
 # e2e_start_program finds the window and its client origin. Everything started here is
@@ -313,12 +313,14 @@ e2e_expect_motion() {
 }
 
 # e2e_expect_exit_after COMMAND...: runs COMMAND (a close) and expects the program to end with
-# exit code 0 within a second, having written nothing on stderr.
+# exit code 0 within E2E_EXIT_SECONDS (3: a close takes some 100 ms, but one on a loaded
+# machine of two cores, its tests side by side, once took over a second), having written
+# nothing on stderr.
 e2e_expect_exit_after() {
-  local start
+  local start seconds=${E2E_EXIT_SECONDS:-3}
   start=$(date +%s%N)
   "$@"
-  e2e_wait_exit "${E2E_EXIT_SECONDS:-1}" || e2e_fail "still running a second after '$*'"
+  e2e_wait_exit "$seconds" || e2e_fail "still running $seconds s after '$*'"
   [ "$E2E_RC" -eq 0 ] || e2e_fail "exit code $E2E_RC after '$*'"
   e2e_log "'$*' ended the program with exit code 0 after $((($(date +%s%N) - start) / 1000000)) ms"
   e2e_expect_quiet

@@ -88,6 +88,5 @@ if [ $# -ge 3 ]; then
   e2e_log "picture saved to $3"
 fi
 
-E2E_EXIT_SECONDS=2
 e2e_expect_exit_after xdotool mousemove $((WX + WIN_W - SCALE * CLOSE_FROM_RIGHT)) \
   $((WY + SCALE * CLOSE_FROM_TOP)) sleep 0.1 click 1
