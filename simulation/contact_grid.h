@@ -47,31 +47,32 @@ class ContactGrid {
   bool Covers(std::int32_t x, std::int32_t y) const;
   // Packs (x, y), which must lie within 16 bits of the origin.
   std::uint32_t Pack(std::int32_t x, std::int32_t y) const;
-  // Lists `balls` balls, ball j known by ids[j], at their packed places `start` in list order,
-  // in the tiles they may touch a ball of
-  // within reach (0 ... kMaxApron - 2 * max(moveX, moveY)), every ball moving in the tick by
-  // at most moveX, moveY along each axis, once. A ball whose place lies outside the area (as
-  // the tick puts those the grid does not cover) is in no list, never a candidate.
+  // Lists `balls` balls, ball j known by ids[j], at their packed places `start`, in list order
+  // in the tiles they may touch a ball of within reach (0 ... kMaxApron - 2 * max(moveX,
+  // moveY)), every ball moving in the tick by at most moveX, moveY along each axis, once. A
+  // ball whose place lies outside the area (as the tick puts those the grid does not cover) is
+  // in no list, never a candidate.
   void Build(const std::uint32_t* start, const std::int32_t* ids, std::size_t balls,
              std::int32_t reach, std::int32_t moveX, std::int32_t moveY);
   // The largest reach Build serves with moves of moveX, moveY; below 0 for none.
   static std::int32_t LargestReach(std::int32_t moveX, std::int32_t moveY);
 
-  // A contact pass: the ball of id `self`, which began the tick at packed place `start` and stands
-  // at packed place `centre` now, within `reach` (at most Build's) of which the rule looks.
+  // A contact pass: the ball of id `self`, which began the tick at packed place `start` and
+  // stands at packed place `centre` now, within `reach` (at most Build's) of which the rule
+  // looks.
   struct Query {
     std::uint32_t start = 0;
     std::uint32_t centre = 0;
     std::int32_t self = 0;
     std::int32_t reach = 0;
   };
-  // The ball of id `ball`, which began the tick at packed place `start`, now stands at `now`: its
-  // entries say so to Touching. Every ball's move is told, in list order, once per tick, as
-  // the tick's steps come.
+  // The ball of id `ball`, which began the tick at packed place `start`, now stands at `now`:
+  // its entries say so to Touching. Every ball's move is told, in list order, once per tick,
+  // as the tick's steps come.
   void Moved(std::int32_t ball, std::uint32_t start, std::uint32_t now);
-  // Writes to out, in list order, the ids of the balls that the contact rule finds touching self,
-  // which stands at centre now, at the places the entries hold now. Returns how many; out holds an
-  // entry for every ball and kPadding more.
+  // Writes to out, in list order, the ids of the balls that the contact rule finds touching
+  // self, which stands at centre now, at the places the entries hold now. Returns how many;
+  // out holds an entry for every ball and kPadding more.
   std::size_t Touching(const Query& q, std::int32_t* out, const kernels::Kernels& kernels) const;
 
   // What the loops read of the grid: per entry of the lists a ball's id and its packed
