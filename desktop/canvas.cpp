@@ -122,7 +122,6 @@ void TCanvas::Ellipse(std::int64_t left, std::int64_t top, std::int64_t right,
     }
   }
   if (OnRepaint) OnRepaint();
-  if (OnChange) OnChange();
 }
 
 void TCanvas::DrawNow(std::int64_t left, std::int64_t top, std::int64_t right,

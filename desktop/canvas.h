@@ -36,10 +36,8 @@ class TCanvas : public TObject {
  public:
   TPen Pen;
   TBrush Brush;
-  // Called after every drawing operation; colour settings alone do not call it.
-  std::function<void()> OnChange;
-  // The control that shows the bitmap: told after every drawing operation, before OnChange,
-  // so that it repaints. Runs no code of the program's own.
+  // The control that shows the bitmap: told after every drawing operation, so that it
+  // repaints; colour settings alone do not tell it. Runs no code of the program's own.
   std::function<void()> OnRepaint;
 
   // Fills the ellipse inscribed in [left, right) x [top, bottom) with Brush.Color and

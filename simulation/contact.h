@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "integer.h"
@@ -60,6 +61,16 @@ inline bool Touches(std::int64_t dx, std::int64_t dy, std::int32_t radius, std::
     return Near(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy),
                 static_cast<std::int32_t>(reach * reach), nr, selfNr);
   return Distance(dx, dy) <= static_cast<double>(reach) && nr != selfNr;
+}
+
+// Calls touched(c), for c = 0 ... n - 1 in this order, where ball(c) touches ball k by the
+// rule for any values: every loop over whole balls, the plain road's and the fast road's.
+template <class Ball, class BallAt, class Touched>
+void ForEachContact(const Ball& k, std::size_t n, BallAt&& ball, Touched&& touched) {
+  for (std::size_t c = 0; c < n; ++c) {
+    const Ball& o = ball(c);
+    if (Touches(std::int64_t{o.x} - k.x, std::int64_t{o.y} - k.y, k.radius, o.nr, k.nr)) touched(c);
+  }
 }
 
 }  // namespace contact

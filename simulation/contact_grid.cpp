@@ -131,8 +131,9 @@ void ContactGrid::Moved([[maybe_unused]] std::int32_t ball, std::uint32_t start,
                         std::uint32_t now) {
   if (reach_ < 0 || !Listed(start)) return;
   // The balls move in list order, so in each of its tiles the ball's entry is the first of the
-  // unmoved ones. Reading the entry's ball to be sure would cost a pass as much as writing its
-  // place, so only the tests' builds do.
+  // unmoved ones: the tick checks, in every build, that each ball's move is told once, in
+  // list order. Reading the entry's ball as well would cost a pass as much as writing its
+  // place, so only Debug builds do.
   ForEachTile(start, [&](std::size_t t) {
     const auto e = static_cast<std::size_t>(unmoved_[t]);
     if (e < static_cast<std::size_t>(start_[t + 1])) {

@@ -75,9 +75,7 @@ void tTisch::NeuerKreis(std::int32_t x, std::int32_t y, std::int32_t radius, std
   k.nr = static_cast<std::int32_t>(n);
   k.SetzeGeschwindigkeit(vx, vy);
   k.Zeichnen();
-  // Room for the next tick, which allocates nothing; a ball added while a tick runs makes
-  // room when it ends.
-  if (!tick_.Running()) MakeRoom();
+  MakeRoom();  // for the next tick, which allocates nothing
 }
 
 void tTisch::MakeRoom() {
@@ -113,7 +111,6 @@ void tTisch::Schritt() {
       }
     }
   });
-  if (kreise.size() != m) MakeRoom();
 }
 
 std::int32_t tTisch::Wandtest(const Tkreis& k) const {
@@ -149,10 +146,7 @@ double tTisch::Abstand(const Tkreis& a, const Tkreis& b) {
 }
 
 void tTisch::Stoss(Tkreis& k) {
-  const std::size_t m = kreise.size();
-  for (std::size_t j = 0; j < m; ++j) {
-    Tkreis& o = *kreise[j];
-    if (contact::Touches(std::int64_t{o.x} - k.x, std::int64_t{o.y} - k.y, k.radius, o.nr, k.nr))
-      Exchange(k, o);
-  }
+  contact::ForEachContact(
+      k, kreise.size(), [&](std::size_t j) -> const Tkreis& { return *kreise[j]; },
+      [&](std::size_t j) { Exchange(k, *kreise[j]); });
 }

@@ -15,13 +15,9 @@ class TWinControl;
 
 // One ball: a filled disc. Surface pixels, origin at the surface's top left, y downward;
 // velocities in pixels per tick. The table moves, erases and tests it by writing its
-// fields directly. The fields are the ball's state whenever code other than the tick's
-// own can run. A tick on its fast road, which runs only when no such code can run during it,
-// keeps state of its own (see Tick): where each ball stood and its reach when the tick
-// began, which its contact grid is built from; x and y packed, set with every move, which it
-// tests contacts against (in the grid's entries, or in its own table when it builds no grid);
-// and the velocities, which the fields get back before a ball's own step and all together
-// when the tick ends.
+// fields directly. Between ticks the fields are the ball's whole state. During a tick on the
+// fast road the tick's velocity table owns the velocities, and the fields have a ball's own
+// only during its step (see Tick).
 class Tkreis : public TObject {
  public:
   Tkreis(std::int32_t x, std::int32_t y, std::int32_t radius, TColor farbe, TCanvas* canvas);
@@ -74,7 +70,7 @@ class tTisch : public TObject {
   // every ball; a tick's fast road makes the same exchanges among fewer candidates.
   void Stoss(Tkreis& k);
 
-  // The tick's machinery, for tests and benchmarks to choose its road through its options.
+  // The tick's machinery, for tests and benchmarks to choose how its fast road runs.
   Tick& Machinery() { return tick_; }
 
   TImage* bild = nullptr;  // owned by the window

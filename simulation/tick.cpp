@@ -3,6 +3,8 @@
 #include "tick.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -56,18 +58,17 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
 
 Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
   kernels_ = &kernels::For(options.lanes);
-  // The fast roads need every ball numbered with its index, on one canvas that runs no code
-  // of the program's own while it draws, and none faster than kMaxSpeed.
+  // The fast road needs room for the balls (made when NeuerKreis adds one; an empty table
+  // has none until then), every ball numbered with its index, and none faster than
+  // kMaxSpeed.
   const std::size_t m = kreise.size();
   if (m == 0 || m > start_.size() || m > grid_.Room()) return Road::kPlain;
-  const TCanvas* canvas = kreise[0]->canvas;
-  if (canvas == nullptr || canvas->OnChange) return Road::kPlain;
   std::uint64_t bx = 0, by = 0;
   std::int64_t largest = -1;  // reach of the grid's balls
   farCount_ = 0;
   for (std::size_t j = 0; j < m; ++j) {
     const Tkreis& k = *kreise[j];
-    if (k.nr != static_cast<std::int64_t>(j) || k.canvas != canvas) return Road::kPlain;
+    if (k.nr != static_cast<std::int64_t>(j)) return Road::kPlain;
     bx = std::max<std::uint64_t>(bx, static_cast<std::uint64_t>(std::abs(std::int64_t{k.vx})));
     by = std::max<std::uint64_t>(by, static_cast<std::uint64_t>(std::abs(std::int64_t{k.vy})));
     if (grid_.Covers(k.x, k.y)) {
@@ -90,9 +91,12 @@ Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
   for (std::size_t j = 0; j < m; ++j) {
     if (reach_[j] == kFar) continue;
     const std::int32_t radius = kreise[j]->radius;
-    reach_[j] = radius >= 0 && radius <= reach / 2 ? 2 * radius : kPlain;
+    reach_[j] = radius >= 0 && radius <= reach / 2 ? 2 * radius : kWholeList;
   }
   listed_ = m;
+  next_ = 0;
+  stage_ = Stage::kFetch;
+  passed_ = nullptr;
   gridBuilt_ = m >= options.gridFrom;
   NumberSlots(m);
   for (std::size_t j = 0; j < m; ++j)
@@ -108,20 +112,33 @@ Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
 }
 
 void Tick::End(const std::vector<Tkreis*>& kreise) {
+  if (next_ != listed_ || stage_ != Stage::kFetch)
+    OutOfOrder(next_, "the tick ended before every ball's pass");
+  ExpectPassedUnchanged();
   for (std::size_t j = 0; j < listed_; ++j) {
     kreise[j]->vx = Vx(motion_[slot_[j]]);
     kreise[j]->vy = Vy(motion_[slot_[j]]);
   }
 }
 
-void Tick::Fetch(std::size_t i, Tkreis& k) const {
+void Tick::Fetch(std::size_t i, Tkreis& k) {
   if (!Live()) return;
+  Expect(Stage::kFetch, i);
+  ExpectPassedUnchanged();
+  if (reach_[i] != kFar && grid_.Pack(k.x, k.y) != start_[i])
+    OutOfOrder(i, "the ball moved before its step began");
   k.vx = Vx(motion_[slot_[i]]);
   k.vy = Vy(motion_[slot_[i]]);
+  stage_ = Stage::kMoved;
 }
 
 void Tick::Moved(std::size_t i, const Tkreis& k) {
-  if (!Live() || reach_[i] == kFar) return;
+  if (!Live()) return;
+  Expect(Stage::kMoved, i);
+  movedX_ = k.x;
+  movedY_ = k.y;
+  stage_ = Stage::kPass;
+  if (reach_[i] == kFar) return;
   const std::uint32_t now = grid_.Pack(k.x, k.y);
   if (gridBuilt_) {
     grid_.Moved(slot_[i], start_[i], now);
@@ -131,19 +148,45 @@ void Tick::Moved(std::size_t i, const Tkreis& k) {
 }
 
 void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
+  Expect(Stage::kPass, i);
+  if (k.x != movedX_ || k.y != movedY_) OutOfOrder(i, "the ball moved after Moved");
   if (reach_[i] < 0) {
-    PassAll(i, k, kreise);
-    return;
-  }
-  if (!gridBuilt_) {
+    WholeListPass(i, k, kreise);
+  } else if (!gridBuilt_) {
     ++counts_.everyPlacePasses;
     HandAlong(i, k, WithFar(k, kreise, EveryPlace(i)));
-    return;
+  } else {
+    ++counts_.gridPasses;
+    const std::size_t n = grid_.Touching({start_[i], grid_.Pack(k.x, k.y), slot_[i], reach_[i]},
+                                         hits_.data(), *kernels_);
+    HandAlong(i, k, WithFar(k, kreise, n));
   }
-  ++counts_.gridPasses;
-  const std::size_t n = grid_.Touching({start_[i], grid_.Pack(k.x, k.y), slot_[i], reach_[i]},
-                                       hits_.data(), *kernels_);
-  HandAlong(i, k, WithFar(k, kreise, n));
+  passed_ = &k;
+  next_ = i + 1;
+  stage_ = Stage::kFetch;
+}
+
+void Tick::Expect(Stage stage, std::size_t i) const {
+  if (Live() && i == next_ && stage_ == stage) return;
+  static constexpr const char* kWhat[] = {
+      "Fetch out of order: a ball's step begins once, in list order, after the pass before",
+      "Moved out of order: once per ball, after its Fetch",
+      "Pass out of order: once per ball on the fast road, after its Moved"};
+  OutOfOrder(i, kWhat[static_cast<int>(stage)]);
+}
+
+void Tick::ExpectPassedUnchanged() const {
+  if (passed_ == nullptr) return;
+  const std::uint16_t motion = motion_[slot_[next_ - 1]];
+  if (passed_->vx != Vx(motion) || passed_->vy != Vy(motion))
+    OutOfOrder(next_ - 1, "the ball's velocity changed after its pass");
+  if (passed_->x != movedX_ || passed_->y != movedY_)
+    OutOfOrder(next_ - 1, "the ball moved after its pass");
+}
+
+void Tick::OutOfOrder(std::size_t i, const char* what) {
+  std::fprintf(stderr, "Tick: ball %zu: %s\n", i, what);
+  std::abort();
 }
 
 void Tick::NumberSlots(std::size_t m) {
@@ -175,11 +218,10 @@ std::size_t Tick::EveryPlace(std::size_t i) {
 
 std::size_t Tick::WithFar(const Tkreis& k, const std::vector<Tkreis*>& kreise, std::size_t n) {
   std::size_t found = 0;
-  for (std::size_t f = 0; f < farCount_; ++f) {
-    const Tkreis& o = *kreise[static_cast<std::size_t>(far_[f])];
-    if (contact::Touches(std::int64_t{o.x} - k.x, std::int64_t{o.y} - k.y, k.radius, o.nr, k.nr))
-      farHits_[found++] = far_[f];
-  }
+  contact::ForEachContact(
+      k, farCount_,
+      [&](std::size_t f) -> const Tkreis& { return *kreise[static_cast<std::size_t>(far_[f])]; },
+      [&](std::size_t f) { farHits_[found++] = far_[f]; });
   if (found == 0) return n;
   ++counts_.farContacts;
   std::merge(hits_.begin(), hits_.begin() + static_cast<std::ptrdiff_t>(n), farHits_.begin(),
@@ -218,14 +260,12 @@ void Tick::HandAlong(std::size_t i, Tkreis& k, std::size_t n) {
   k.vy = Vy(carried);
 }
 
-void Tick::PassAll(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
-  ++counts_.allPasses;
+void Tick::WholeListPass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
+  ++counts_.wholeListPasses;
   std::uint16_t carried = Motion(k.vx, k.vy);
-  for (std::size_t j = 0; j < listed_; ++j) {
-    const Tkreis& o = *kreise[j];
-    if (contact::Touches(std::int64_t{o.x} - k.x, std::int64_t{o.y} - k.y, k.radius, o.nr, k.nr))
-      std::swap(motion_[slot_[j]], carried);
-  }
+  contact::ForEachContact(
+      k, listed_, [&](std::size_t j) -> const Tkreis& { return *kreise[j]; },
+      [&](std::size_t j) { std::swap(motion_[slot_[j]], carried); });
   motion_[slot_[i]] = carried;
   k.vx = Vx(carried);
   k.vy = Vy(carried);

@@ -20,19 +20,36 @@ struct Kernels;
 // rule and hands the velocities along. On a table too small for the grid to pay, each pass
 // tests every ball's place now instead.
 //
-// The fast road needs every ball numbered with its index, drawn on one canvas that calls no
-// code of the program's own while it draws (no OnChange), and no faster than kMaxSpeed. No
-// code but the tick's then runs while it does, so the velocities may live in the tick's own
-// table until it ends. Everything else takes the plain road of the rules as written. A pass
-// whose reach (twice the radius) the grid does not list for, or whose ball lies outside the
-// grid's area, looks at every ball; balls outside the area are tested by every pass.
+// Words used here and in the grid:
+//   road       how a tick goes, decided when it begins: plain (Schritt calls Stoss, the rules
+//              as they are written) or fast (Schritt calls Pass, this machinery).
+//   pass       a ball's contact test in its own step, after its move and its walls.
+//   reach      twice the radius of the pass's ball: how far from its centre the rule finds
+//              contacts.
+//   slot       a ball's place in the tick's velocity table, motion_, and the id the grid's
+//              entries and a pass's contacts name it by.
+//   far ball   a ball that began the tick outside the grid's area: in no tile's list, tested
+//              apart by every pass and merged into its contacts.
+//   tile       a 32-pixel square of the grid, listing the balls that a pass of a ball which
+//              began in it may find.
+//   apron      how far beyond a tile its list reaches: the largest reach and both moves.
+//   hand-along how a pass exchanges: each contact, in list order, takes the velocity the
+//              pass's ball holds just before, and the ball ends with the last one's.
+//
+// The fast road needs every ball numbered with its index and none faster than kMaxSpeed.
+// During a fast tick its velocity table owns every velocity: a ball's fields hold the ball's
+// own during its step, from Fetch to its pass, and every ball's fields get theirs when the
+// tick ends. A ball's place is its fields', which Moved copies into the grid's entries (or the
+// tick's own table when it builds no grid). That holds only while Schritt calls Fetch, Moved
+// and Pass in the order of the rules, once per ball in list order, and changes a ball's fields
+// only in its own step; the tick checks this in every build and stops the program where it
+// fails. Everything else takes the plain road. A pass whose reach the grid does not list
+// for, or whose ball is far, looks at the whole list.
 class Tick {
  public:
   static constexpr std::int32_t kMaxSpeed = 127;  // pixels per tick, within a byte
 
   // The road a tick takes, decided when it begins (kNone: no tick under way).
-  // kPlain: the rules as written, every pass over every ball. kFast: each pass finds its
-  // contacts on the grid, or among every ball's place now, as it comes.
   enum class Road { kNone, kPlain, kFast };
 
   // How the fast road runs. The program keeps the defaults; tests and benchmarks choose
@@ -48,23 +65,22 @@ class Tick {
   };
   Options options;
 
-  // What the last tick did: its road, and how its contact passes went.
+  // What the last tick did: its road, and how its passes on the fast road found their
+  // contacts.
   struct Counts {
     Road road = Road::kNone;
-    std::size_t gridPasses = 0;  // found their contacts on the grid
-    // Tested every ball's place now: a table too small for the grid to pay.
-    std::size_t everyPlacePasses = 0;
-    // Looked at every ball with the rule for any values: a reach the grid does not list for,
-    // or a ball outside its area.
-    std::size_t allPasses = 0;
-    std::size_t farContacts = 0;  // passes that touched balls outside the grid's area
+    std::size_t gridPasses = 0;        // in their tile's list
+    std::size_t everyPlacePasses = 0;  // testing every ball's place now: no grid
+    // Testing the whole list with the rule for any values: a reach the grid does not list
+    // for, or a far ball's own pass.
+    std::size_t wholeListPasses = 0;
+    std::size_t farContacts = 0;  // passes that touched a far ball
   };
   const Counts& LastTick() const { return counts_; }
 
   // Room for `balls` balls on a table of width x height pixels. Allocates: called when a
   // ball is added, never while a tick runs.
   void Reserve(std::size_t balls, int width, int height);
-  bool Running() const { return road_ != Road::kNone; }
 
   // Runs body, the tick's loop over the balls of kreise.
   template <class Body>
@@ -73,7 +89,7 @@ class Tick {
   // Whether the tick under way takes the fast road, which needs Fetch, Moved and Pass.
   bool Live() const { return road_ == Road::kFast; }
   // Before ball i's step: k = kreise[i] takes its velocity from the tick's table.
-  void Fetch(std::size_t i, Tkreis& k) const;
+  void Fetch(std::size_t i, Tkreis& k);
   // Ball i has moved to the place in its fields.
   void Moved(std::size_t i, const Tkreis& k);
   // The contact pass of ball i, k = kreise[i], after its move and reflection; on the fast
@@ -82,8 +98,11 @@ class Tick {
 
  private:
   // Markers in reach_.
-  static constexpr std::int32_t kPlain = -1;  // a pass that looks at every ball
-  static constexpr std::int32_t kFar = -2;    // the ball lies outside the grid's area
+  static constexpr std::int32_t kWholeList = -1;  // the ball's pass looks at the whole list
+  static constexpr std::int32_t kFar = -2;        // a far ball
+
+  // Where the step of the ball under way has come to, in the order Schritt calls the hooks.
+  enum class Stage { kFetch, kMoved, kPass };
 
   // Takes the start of the tick from kreise and decides its road, in this one place.
   Road Begin(const std::vector<Tkreis*>& kreise);
@@ -94,34 +113,40 @@ class Tick {
   // Writes to hits_, in list order, the balls the contact rule finds touching ball i at their
   // places now, testing every ball of the grid's area; returns how many.
   std::size_t EveryPlace(std::size_t i);
-  // Merges into the n contacts in hits_, in list order, the balls outside the grid's area
-  // that touch k; returns how many there are then.
+  // Merges into the n contacts in hits_, in list order, the far balls that touch k; returns
+  // how many there are then.
   std::size_t WithFar(const Tkreis& k, const std::vector<Tkreis*>& kreise, std::size_t n);
   // Numbers the m balls' slots in motion_ and the grid's entries.
   void NumberSlots(std::size_t m);
-  // A pass that looks at every ball with the rule for any values.
-  void PassAll(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
+  // A pass that looks at the whole list with the rule for any values.
+  void WholeListPass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
+  // Stops the program unless ball i's step is at `stage`: Schritt broke the order the fast
+  // road relies on.
+  void Expect(Stage stage, std::size_t i) const;
+  // Stops the program unless the ball that passed last still has the velocity and place its
+  // pass left it.
+  void ExpectPassedUnchanged() const;
+  [[noreturn]] static void OutOfOrder(std::size_t i, const char* what);
 
   ContactGrid grid_;
   const kernels::Kernels* kernels_ = nullptr;  // of options.lanes, from the tick's start
-  // Per ball, from the tick's start: its packed place and its reach, or kPlain, or kFar for a
-  // ball outside the grid's area (its place then nowhere near, in start_ and now_ alike).
+  // Per ball, from the tick's start: its packed place and its reach, or kWholeList, or kFar
+  // (its place then nowhere near, in start_ and now_ alike).
   std::vector<std::uint32_t> start_;
   std::vector<std::int32_t> reach_;
   // Per ball, its packed place now when the tick builds no grid (else the grid's entries hold
   // it): its fields' x and y, kept equal to them by Moved; then padding nowhere near.
   std::vector<std::uint32_t> now_;
-  // Per ball, its slot in motion_, the id the grid's entries and a pass's contacts know it
-  // by: on the grid with every ball on it, the balls by the tile they began in, row by row,
-  // so that the velocities a pass hands along lie close together in memory; else its index.
+  // Per ball, its slot: on the grid with every ball on it, the balls by the tile they began
+  // in, row by row, so that the velocities a pass hands along lie close together in memory;
+  // else its index.
   std::vector<std::int32_t> slot_;
   std::vector<std::int32_t> tileFirst_;  // per tile, its first slot
-  // Per slot, its ball's velocity while the tick runs on the fast road, vx in the low byte:
-  // the fields have it before the ball's own step and from the tick's end.
+  // Per slot, its ball's velocity while the tick runs on the fast road, vx in the low byte.
   std::vector<std::uint16_t> motion_;
   std::vector<std::int32_t> hits_;     // the slots of one pass's contacts, in list order
   std::vector<std::int32_t> merged_;   // the same with the far balls', then swapped
-  std::vector<std::int32_t> far_;      // the balls outside the grid's area, in list order
+  std::vector<std::int32_t> far_;      // the far balls, in list order
   std::vector<std::int32_t> farHits_;  // those of them that touch the pass's ball
   std::size_t farCount_ = 0;
   std::size_t listed_ = 0;  // balls when the tick began
@@ -129,6 +154,13 @@ class Tick {
   std::int32_t moveY_ = 0;
   Road road_ = Road::kNone;
   bool gridBuilt_ = false;  // else the passes test every ball's place
+  // The order of the hooks: the ball whose step comes, and how far it has come; the ball
+  // that passed last, and the place Moved was told for the ball under way.
+  std::size_t next_ = 0;
+  Stage stage_ = Stage::kFetch;
+  const Tkreis* passed_ = nullptr;
+  std::int32_t movedX_ = 0;
+  std::int32_t movedY_ = 0;
   Counts counts_;
 };
 

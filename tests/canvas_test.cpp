@@ -113,7 +113,7 @@ TEST(CanvasEllipse, ReportsEveryDrawingButNotColourSettings) {
   TCanvas canvas;
   canvas.SetSize(kW, kH);
   int changes = 0;
-  canvas.OnChange = [&] { ++changes; };
+  canvas.OnRepaint = [&] { ++changes; };
   canvas.Pen.Color = clRed;
   canvas.Brush.Color = clRed;
   EXPECT_EQ(changes, 0);

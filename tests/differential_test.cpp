@@ -304,34 +304,6 @@ TEST_P(Differential, ButtonBallsOnTheFullTable) {
   }
 }
 
-// A ball that the canvas's change handler adds in the middle of a tick is not moved in it
-// but takes part in the contact passes that follow, as the list's last ball. A handler sends
-// the tick down the plain road, even where the fast one would find its contacts on the grid.
-TEST(TickWithAHandler, BallAddedDuringATickTakesPartInTheContactsAfterIt) {
-  BareWindow window;
-  tTisch tisch(0, 0, 200, 200, &window);
-  Take(Variant{}, tisch);
-  tisch.NeuerKreis(100, 100, 20, 1, 0, clRed);
-  tisch.NeuerKreis(150, 150, 5, 0, 0, clBlue);
-  TCanvas* canvas = tisch.bild->Canvas();
-  bool added = false;
-  canvas->OnChange = [&] {
-    if (!added) {
-      added = true;
-      tisch.NeuerKreis(110, 100, 5, -2, 0, clGreen);
-    }
-  };
-  tisch.Schritt();
-  ASSERT_EQ(tisch.kreise.size(), 3u);
-  const Tkreis& a = *tisch.kreise[0];
-  const Tkreis& c = *tisch.kreise[2];
-  EXPECT_EQ(a.x, 101);
-  EXPECT_EQ(a.vx, -2);  // from c, 9 pixels away
-  EXPECT_EQ(c.x, 110);
-  EXPECT_EQ(c.vx, 1);
-  EXPECT_EQ(tisch.Machinery().LastTick().road, Road::kPlain);
-}
-
 INSTANTIATE_TEST_SUITE_P(RoadsAndLanes, Differential, testing::ValuesIn(AllVariants()),
                          [](const testing::TestParamInfo<Variant>& info) {
                            return Name(info.param);

@@ -269,22 +269,6 @@ TEST_F(TischTest, RestingBallMovesOnlyAfterAContactGivesItAVelocity) {
   EXPECT_EQ(rest.x, 298);
 }
 
-TEST_F(TischTest, CountOfBallsIsTakenOncePerTick) {
-  Add(100, 100, 10, 1, 0);
-  TCanvas* canvas = tisch.bild->Canvas();
-  bool added = false;
-  canvas->OnChange = [&] {
-    if (!added) {
-      added = true;
-      tisch.NeuerKreis(400, 400, 10, 5, 5, clRed);
-    }
-  };
-  tisch.Schritt();
-  ASSERT_EQ(tisch.kreise.size(), 2u);
-  EXPECT_EQ(tisch.kreise[1]->x, 400);  // added during the tick: not moved in it
-  EXPECT_EQ(tisch.kreise[0]->x, 101);
-}
-
 TEST_F(TischTest, ErasingOneBallWhitensTheOtherUntilItIsDrawnAgain) {
   // b is drawn before a in every tick, so a's erasing takes a bite out of b that stays
   // until b is drawn again in the next tick.
@@ -369,6 +353,96 @@ TEST_F(TischTest, ExtremeRadiiAndVelocitiesFollowThePlainRules) {
     EXPECT_TRUE(SameBalls(tisch, reference)) << "tick " << tick;
   }
   EXPECT_TRUE(SamePixels(tisch, reference));
+}
+
+// A loop over the balls that calls the fast road's hooks out of the rules' order, or changes
+// a ball's fields where the tick does not expect it, stops the program in every build
+// before a wrong velocity or place can show.
+using TischDeathTest = TischTest;
+
+void MoveBy(Tkreis& k) {
+  k.x += k.vx;
+  k.y += k.vy;
+}
+
+TEST_F(TischDeathTest, HooksOutOfOrderStopTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using Step = void (*)(tTisch&, std::size_t, Tkreis&);
+  const struct {
+    const char* name;
+    Step step;
+    const char* message;
+  } cases[] = {
+      {"the walls after the pass",
+       [](tTisch& t, std::size_t i, Tkreis& k) {
+         t.Machinery().Fetch(i, k);
+         MoveBy(k);
+         t.Machinery().Moved(i, k);
+         t.Machinery().Pass(i, k, t.kreise);
+         tTisch::Abprallen(k, t.Wandtest(k));
+       },
+       "velocity changed after its pass"},
+      {"the move before Fetch",
+       [](tTisch& t, std::size_t i, Tkreis& k) {
+         MoveBy(k);
+         t.Machinery().Fetch(i, k);
+         t.Machinery().Moved(i, k);
+         t.Machinery().Pass(i, k, t.kreise);
+       },
+       "moved before its step began"},
+      {"Moved before the move",
+       [](tTisch& t, std::size_t i, Tkreis& k) {
+         t.Machinery().Fetch(i, k);
+         t.Machinery().Moved(i, k);
+         MoveBy(k);
+         t.Machinery().Pass(i, k, t.kreise);
+       },
+       "moved after Moved"},
+      {"no Moved",
+       [](tTisch& t, std::size_t i, Tkreis& k) {
+         t.Machinery().Fetch(i, k);
+         MoveBy(k);
+         t.Machinery().Pass(i, k, t.kreise);
+       },
+       "Pass out of order"},
+      {"a resting ball skipped",
+       [](tTisch& t, std::size_t i, Tkreis& k) {
+         t.Machinery().Fetch(i, k);
+         if (k.vx == 0 && k.vy == 0) return;
+         MoveBy(k);
+         t.Machinery().Moved(i, k);
+         t.Machinery().Pass(i, k, t.kreise);
+       },
+       "Fetch out of order"},
+      {"Stoss instead of the pass",
+       [](tTisch& t, std::size_t i, Tkreis& k) {
+         t.Machinery().Fetch(i, k);
+         MoveBy(k);
+         t.Machinery().Moved(i, k);
+         t.Stoss(k);
+       },
+       "Fetch out of order"},
+      {"the last ball's pass left out",
+       [](tTisch& t, std::size_t i, Tkreis& k) {
+         t.Machinery().Fetch(i, k);
+         MoveBy(k);
+         t.Machinery().Moved(i, k);
+         if (i + 1 < t.kreise.size()) t.Machinery().Pass(i, k, t.kreise);
+       },
+       "ended before every ball's pass"},
+  };
+  Add(19, 100, 20, -1, 0);  // reaches the left wall
+  Add(300, 300, 10, 0, 0);  // at rest
+  Add(400, 300, 10, 1, 1);
+  for (const auto& c : cases) {
+    const auto tick = [&] {
+      tisch.Machinery().Run(tisch.kreise, [&] {
+        for (std::size_t i = 0; i < tisch.kreise.size(); ++i)
+          c.step(tisch, i, *tisch.kreise[i]);
+      });
+    };
+    EXPECT_DEATH(tick(), c.message) << c.name;
+  }
 }
 
 // Random scenes of all sizes and places, ticked alongside the plain rules.
