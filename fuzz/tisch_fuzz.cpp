@@ -18,14 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
-#include "bare_window.h"
-#include "difference.h"
-#include "image.h"
-#include "klassen.h"
-#include "reference.h"
-#include "roads.h"
+#include "lockstep.h"
+#include "variants.h"
 
 namespace {
 
@@ -95,67 +92,32 @@ TColor Colour(Reader& in) {
   return in.Bytes(4);  // any value, also with bits above the 24 of a colour
 }
 
-[[noreturn]] void Mismatch(const char* what, std::size_t ball, long long got, long long want) {
-  std::fprintf(stderr, "mismatch: %s of ball %zu: table %lld, rules %lld\n", what, ball, got, want);
-  std::abort();
-}
-
+// The table and the plain rules, checked after every step: any difference aborts.
 class Scene {
  public:
-  Scene(int width, int height, Variant variant)
-      : width_(width), height_(height), reference_(width, height) {
-    Take(variant, tisch_);
-  }
+  Scene(int width, int height, Variant variant) : both_(width, height, variant) {}
 
   void Add(std::int32_t x, std::int32_t y, std::int32_t radius, std::int32_t vx, std::int32_t vy,
            TColor farbe) {
-    tisch_.NeuerKreis(x, y, radius, vx, vy, farbe);
-    reference_.NeuerKreis(x, y, radius, vx, vy, farbe);
+    both_.NeuerKreis(x, y, radius, vx, vy, farbe);
   }
-  void Tick() {
-    tisch_.Schritt();
-    reference_.Schritt();
-  }
+  void Tick() { both_.Schritt(); }
   void Paint() {
-    window_.Widget()->show();
+    both_.Window().Widget()->show();
     QApplication::processEvents();
   }
-  std::size_t Balls() const { return tisch_.kreise.size(); }
+  std::size_t Balls() const { return both_.Balls(); }
 
-  void Check() {
-    if (tisch_.kreise.size() != reference_.balls.size())
-      Mismatch("number", 0, tisch_.kreise.size(), reference_.balls.size());
-    if (tisch_.bild->HasPicture() != reference_.HasBitmap())
-      Mismatch("bitmap present", 0, tisch_.bild->HasPicture(), reference_.HasBitmap());
-    if (!reference_.HasBitmap()) return;
-    TCanvas* canvas = tisch_.bild->Canvas();
-    for (std::size_t i = 0; i < reference_.balls.size(); ++i) {
-      const Tkreis& k = *tisch_.kreise[i];
-      const ReferenceBall& want = reference_.balls[i];
-      if (k.nr != want.nr) Mismatch("nr", i, k.nr, want.nr);
-      if (k.radius != want.radius) Mismatch("radius", i, k.radius, want.radius);
-      if (k.x != want.x) Mismatch("x", i, k.x, want.x);
-      if (k.y != want.y) Mismatch("y", i, k.y, want.y);
-      if (k.vx != want.vx) Mismatch("vx", i, k.vx, want.vx);
-      if (k.vy != want.vy) Mismatch("vy", i, k.vy, want.vy);
-      if (k.farbe != want.farbe) Mismatch("farbe", i, k.farbe, want.farbe);
-      if (k.canvas != canvas) Mismatch("canvas", i, 0, 1);
-    }
-    const std::size_t pixels = static_cast<std::size_t>(width_) * height_;
-    const std::size_t p = FirstDifference(canvas->Bits(), reference_.Bits(), pixels);
-    if (p != pixels) {
-      std::fprintf(stderr, "mismatch: pixel %zu,%zu: table %08X, rules %08X\n", p % width_,
-                   p / width_, canvas->Bits()[p], ToPixel(reference_.Bits()[p]));
-      std::abort();
-    }
+  void Check() const {
+    std::string difference = both_.DifferentBalls();
+    if (difference.empty()) difference = both_.DifferentPixels();
+    if (difference.empty()) return;
+    std::fprintf(stderr, "mismatch: %s\n", difference.c_str());
+    std::abort();
   }
 
  private:
-  int width_ = 0;
-  int height_ = 0;
-  BareWindow window_;
-  tTisch tisch_{0, 0, width_, height_, &window_};
-  ReferenceTable reference_;
+  Lockstep both_;
 };
 
 }  // namespace

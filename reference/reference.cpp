@@ -18,13 +18,13 @@ ReferenceTable::ReferenceTable(int width, int height)
     : width_(width),
       height_(height),
       draw_([this](const ReferenceBall& ball, TColor colour) { Disc(ball, colour); }),
-      pixels_(static_cast<std::size_t>(width) * height, clWhite) {}
+      pixels_(static_cast<std::size_t>(width) * height, ToPixel(clWhite)) {}
 
 ReferenceTable::ReferenceTable(int width, int height, Drawing draw)
     : width_(width),
       height_(height),
       draw_(std::move(draw)),
-      pixels_(static_cast<std::size_t>(width) * height, clWhite) {}
+      pixels_(static_cast<std::size_t>(width) * height, ToPixel(clWhite)) {}
 
 void ReferenceTable::NeuerKreis(std::int32_t x, std::int32_t y, std::int32_t radius,
                                 std::int32_t vx, std::int32_t vy, TColor farbe) {
@@ -61,10 +61,6 @@ void ReferenceTable::Schritt() {
   }
 }
 
-TColor ReferenceTable::Pixel(int x, int y) const {
-  return pixels_[static_cast<std::size_t>(y) * width_ + x];
-}
-
 void ReferenceTable::Disc(const ReferenceBall& ball, TColor colour) {
   const std::int64_t l = std::int64_t{ball.x} - ball.radius, r = std::int64_t{ball.x} + ball.radius;
   const std::int64_t t = std::int64_t{ball.y} - ball.radius, b = std::int64_t{ball.y} + ball.radius;
@@ -97,6 +93,6 @@ void ReferenceTable::Disc(const ReferenceBall& ball, TColor colour) {
         limit = mid - 1;
     }
     std::fill(pixels_.begin() + py * width_ + first, pixels_.begin() + py * width_ + end + 1,
-              colour);
+              ToPixel(colour));
   }
 }

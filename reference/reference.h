@@ -39,11 +39,12 @@ class ReferenceTable {
                   std::int32_t vy, TColor farbe);
   void Schritt();
 
-  // The colour at (x, y) of the own bitmap; white before the first ball.
-  TColor Pixel(int x, int y) const;
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   bool HasBitmap() const { return hasBitmap_; }
-  // Every pixel of the own bitmap, row after row, each a TColor.
-  const TColor* Bits() const { return pixels_.data(); }
+  // Every pixel of the own bitmap, row after row, as TCanvas::Bits gives them; white before
+  // the first ball.
+  const std::uint32_t* Bits() const { return pixels_.data(); }
 
   std::vector<ReferenceBall> balls;
   std::size_t exchanges = 0;  // of velocities, in every tick so far
@@ -55,5 +56,5 @@ class ReferenceTable {
   int height_ = 0;
   Drawing draw_;
   bool hasBitmap_ = false;
-  std::vector<TColor> pixels_;
+  std::vector<std::uint32_t> pixels_;
 };

@@ -9,7 +9,7 @@
 #include "counting_new.h"
 #include "image.h"
 #include "klassen.h"
-#include "roads.h"
+#include "variants.h"
 
 namespace {
 

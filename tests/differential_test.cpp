@@ -9,13 +9,9 @@
 #include <limits>
 #include <random>
 
-#include "agreement.h"
-#include "bare_window.h"
 #include "button_ball.h"
-#include "image.h"
-#include "klassen.h"
-#include "reference.h"
-#include "roads.h"
+#include "lockstep.h"
+#include "variants.h"
 
 namespace {
 
@@ -29,62 +25,55 @@ constexpr int kScale = 4;  // the sanitizers make every tick several times slowe
 constexpr int kScale = 1;
 #endif
 
-// The road a test sends its tables down, and the roads their ticks took.
-struct Roads {
-  Variant wanted;
-  std::array<int, 3> taken{};
-  std::size_t everyPlacePasses = 0;
+using Road = Tick::Road;
+
+// The roads a test's ticks took, and how their passes found their contacts, over all of them.
+struct Taken {
+  std::array<int, 3> roads{};
+  Tick::Counts passes;
+
+  void Add(const Tick::Counts& tick) {
+    ++roads[static_cast<std::size_t>(tick.road)];
+    passes.gridPasses += tick.gridPasses;
+    passes.everyPlacePasses += tick.everyPlacePasses;
+    passes.wholeListPasses += tick.wholeListPasses;
+    passes.farContacts += tick.farContacts;
+  }
+  int Ticks(Road road) const { return roads[static_cast<std::size_t>(road)]; }
 };
 
-// The real table and the reference, driven alike.
-class Pair {
+// The real table and the plain rules driven alike, each tick's road and passes counted.
+class Pair : public Lockstep {
  public:
-  Pair(int width, int height, Roads& roads)
-      : tisch_(0, 0, width, height, &window_), reference_(width, height), roads_(roads) {
-    Take(roads.wanted, tisch_);
-  }
+  Pair(int width, int height, Variant variant, Taken& taken)
+      : Lockstep(width, height, variant), taken_(taken) {}
 
-  void Add(std::int32_t x, std::int32_t y, std::int32_t r, std::int32_t vx, std::int32_t vy,
-           TColor c) {
-    tisch_.NeuerKreis(x, y, r, vx, vy, c);
-    reference_.NeuerKreis(x, y, r, vx, vy, c);
-  }
   void Tick() {
-    tisch_.Schritt();
-    reference_.Schritt();
-    ++roads_.taken[static_cast<std::size_t>(tisch_.Machinery().LastTick().road)];
-    roads_.everyPlacePasses += tisch_.Machinery().LastTick().everyPlacePasses;
+    Schritt();
+    taken_.Add(LastTick());
   }
-  std::size_t Size() const { return reference_.balls.size(); }
-  // Both sides of ball i, for writing their fields alike.
-  Tkreis& Real(std::size_t i) { return *tisch_.kreise[i]; }
-  ReferenceBall& Plain(std::size_t i) { return reference_.balls[i]; }
-
-  testing::AssertionResult SameBalls() const { return ::SameBalls(tisch_, reference_); }
-  testing::AssertionResult SamePixels() const { return ::SamePixels(tisch_, reference_); }
 
  private:
-  BareWindow window_;
-  tTisch tisch_;
-  ReferenceTable reference_;
-  Roads& roads_;
+  Taken& taken_;
 };
 
 // Every scene runs on the fast road with the loops the program runs; a quarter of them with
 // each other width of the loops this processor runs (they share every line but the few
 // operations of a lane type, and the whole set would make the test several times longer).
-// Each test checks that its ticks took the fast road (or the plain one, where a scene calls for
-// it).
+// Each test checks that its ticks took the fast road, and its passes the way the variant asks
+// for; a test whose scenes call for the plain road or the other passes checks those too.
 class Differential : public testing::TestWithParam<Variant> {
  protected:
   static unsigned Stride() { return Best(GetParam()) ? 1 : 4; }
   void TearDown() override {
-    EXPECT_GT(roads_.taken[static_cast<std::size_t>(Road::kFast)], 0);
-    // The small tables' passes without the grid, where asked for, and only there.
-    EXPECT_EQ(roads_.everyPlacePasses > 0, GetParam().everyPlace) << roads_.everyPlacePasses;
+    EXPECT_GT(taken_.Ticks(Road::kFast), 0);
+    // The small tables' passes without the grid where asked for, on the grid elsewhere.
+    EXPECT_EQ(taken_.passes.everyPlacePasses > 0, GetParam().everyPlace)
+        << taken_.passes.everyPlacePasses;
+    EXPECT_EQ(taken_.passes.gridPasses > 0, !GetParam().everyPlace) << taken_.passes.gridPasses;
   }
 
-  Roads roads_{GetParam()};
+  Taken taken_;
 };
 
 class Scene {
@@ -118,12 +107,12 @@ class Scene {
     for (int tick = 0; tick < ticks; ++tick) {
       between(tick);
       pair.Tick();
-      ASSERT_TRUE(pair.SameBalls()) << "tick " << tick;
+      ASSERT_EQ(pair.DifferentBalls(), "") << "tick " << tick;
       if (tick % 37 == 36) {
-        ASSERT_TRUE(pair.SamePixels()) << "tick " << tick;
+        ASSERT_EQ(pair.DifferentPixels(), "") << "tick " << tick;
       }
     }
-    ASSERT_TRUE(pair.SamePixels()) << "at the end";
+    ASSERT_EQ(pair.DifferentPixels(), "") << "at the end";
   }
 
  private:
@@ -135,12 +124,13 @@ TEST_P(Differential, DensePiles) {
   for (unsigned seed = 1; seed <= 24 / kScale; seed += Stride()) {
     Scene s(seed);
     const int w = s.Pick(40, 220), h = s.Pick(30, 160);
-    Pair pair(w, h, roads_);
+    Pair pair(w, h, GetParam(), taken_);
     const int cx = s.Pick(0, w), cy = s.Pick(0, h), spread = s.Pick(2, 40);
     const int balls = s.Pick(20, 140);
     for (int i = 0; i < balls; ++i)
-      pair.Add(cx + s.Pick(-spread, spread), cy + s.Pick(-spread, spread),
-               s.Chance(90) ? s.Pick(1, 30) : s.Radius(), s.Pick(-3, 3), s.Pick(-3, 3), s.Colour());
+      pair.NeuerKreis(cx + s.Pick(-spread, spread), cy + s.Pick(-spread, spread),
+                      s.Chance(90) ? s.Pick(1, 30) : s.Radius(), s.Pick(-3, 3), s.Pick(-3, 3),
+                      s.Colour());
     s.Run(pair, 160, [](int) {});
     if (HasFatalFailure()) return;
   }
@@ -151,13 +141,13 @@ TEST_P(Differential, WallsAndCorners) {
   for (unsigned seed = 100; seed < 100 + 24 / kScale; seed += Stride()) {
     Scene s(seed);
     const int w = s.Pick(60, 200), h = s.Pick(50, 150);
-    Pair pair(w, h, roads_);
+    Pair pair(w, h, GetParam(), taken_);
     for (int i = 0; i < 60; ++i) {
       const std::int32_t r = s.Chance(90) ? s.Pick(0, 25) : s.Radius();
       const std::int32_t wallX[] = {r, r - 1, r + 1, w - r, w - r - 1, w - r + 1, s.Pick(0, w)};
       const std::int32_t wallY[] = {r, r - 1, r + 1, h - r, h - r - 1, h - r + 1, s.Pick(0, h)};
-      pair.Add(wallX[s.Pick(0, 6)], wallY[s.Pick(0, 6)], r, s.Pick(-4, 4), s.Pick(-4, 4),
-               s.Colour());
+      pair.NeuerKreis(wallX[s.Pick(0, 6)], wallY[s.Pick(0, 6)], r, s.Pick(-4, 4), s.Pick(-4, 4),
+                      s.Colour());
     }
     s.Run(pair, 160, [](int) {});
     if (HasFatalFailure()) return;
@@ -170,7 +160,7 @@ TEST_P(Differential, FarOffHugeAndFast) {
   for (unsigned seed = 200; seed < 200 + 24 / kScale; seed += Stride()) {
     Scene s(seed);
     const int w = s.Pick(40, 160), h = s.Pick(30, 120);
-    Pair pair(w, h, roads_);
+    Pair pair(w, h, GetParam(), taken_);
     for (int i = 0; i < 50; ++i) {
       std::int32_t x = s.Pick(-20, w + 20), y = s.Pick(-20, h + 20), r = s.Radius();
       std::int32_t vx = s.Pick(-3, 3), vy = s.Pick(-3, 3);
@@ -204,11 +194,16 @@ TEST_P(Differential, FarOffHugeAndFast) {
         default:
           break;
       }
-      pair.Add(x, y, r, vx, vy, s.Colour());
+      pair.NeuerKreis(x, y, r, vx, vy, s.Colour());
     }
     s.Run(pair, 120, [](int) {});
     if (HasFatalFailure()) return;
   }
+  // Too fast for the fast road in most scenes; radii the grid does not list for; balls
+  // crossing the edge of its area beside others.
+  EXPECT_GT(taken_.Ticks(Road::kPlain), 0);
+  EXPECT_GT(taken_.passes.wholeListPasses, 0u);
+  EXPECT_GT(taken_.passes.farContacts, 0u);
 }
 
 // A crowd on the table with a few balls outside the grid's area: some just beyond its edge,
@@ -217,7 +212,7 @@ TEST_P(Differential, BallsOffTheGridAmongACrowd) {
   for (unsigned seed = 300; seed < 300 + 12 / kScale; seed += Stride()) {
     Scene s(seed);
     const int w = s.Pick(100, 300), h = s.Pick(80, 200);
-    Pair pair(w, h, roads_);
+    Pair pair(w, h, GetParam(), taken_);
     for (int i = 0; i < 400; ++i) {
       std::int32_t x = s.Pick(0, w), y = s.Pick(0, h);
       const std::int32_t r = s.Pick(3, 40), vx = s.Pick(-3, 3), vy = s.Pick(-3, 3);
@@ -228,11 +223,12 @@ TEST_P(Differential, BallsOffTheGridAmongACrowd) {
         x = 100000 + s.Pick(0, 20);
         y = 100000 + s.Pick(0, 20);
       }
-      pair.Add(x, y, r, vx, vy, s.Colour());
+      pair.NeuerKreis(x, y, r, vx, vy, s.Colour());
     }
     s.Run(pair, 60, [](int) {});
     if (HasFatalFailure()) return;
   }
+  EXPECT_GT(taken_.passes.farContacts, 0u);
 }
 
 // Other code writes the balls' fields between ticks, and adds balls; the tick picks up
@@ -241,9 +237,10 @@ TEST_P(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
   for (unsigned seed = 300; seed < 300 + 24 / kScale; seed += Stride()) {
     Scene s(seed);
     const int w = s.Pick(60, 200), h = s.Pick(50, 150);
-    Pair pair(w, h, roads_);
+    Pair pair(w, h, GetParam(), taken_);
     const auto add = [&] {
-      pair.Add(s.Pick(0, w), s.Pick(0, h), s.Pick(1, 20), s.Pick(-3, 3), s.Pick(-3, 3), s.Colour());
+      pair.NeuerKreis(s.Pick(0, w), s.Pick(0, h), s.Pick(1, 20), s.Pick(-3, 3), s.Pick(-3, 3),
+                      s.Colour());
     };
     for (int i = 0; i < 40; ++i)
       add();
@@ -251,13 +248,13 @@ TEST_P(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
     s.Run(pair, 200, [&](int) {
       if (s.Chance(20)) add();
       if (renumbered && s.Chance(50)) {
-        for (std::size_t i = 0; i < pair.Size(); ++i)
+        for (std::size_t i = 0; i < pair.Balls(); ++i)
           pair.Real(i).nr = pair.Plain(i).nr = static_cast<std::int32_t>(i);
         renumbered = false;
       }
       for (int writes = s.Pick(0, 3); writes > 0; --writes) {
         const std::size_t i =
-            static_cast<std::size_t>(s.Pick(0, static_cast<int>(pair.Size()) - 1));
+            static_cast<std::size_t>(s.Pick(0, static_cast<int>(pair.Balls()) - 1));
         Tkreis& k = pair.Real(i);
         ReferenceBall& plain = pair.Plain(i);
         switch (s.Pick(0, 6)) {
@@ -280,7 +277,7 @@ TEST_P(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
             k.farbe = plain.farbe = s.Colour();
             break;
           default:  // breaks the numbering for a while: the tick still follows the rule on nr
-            k.nr = plain.nr = s.Pick(0, static_cast<int>(pair.Size()));
+            k.nr = plain.nr = s.Pick(0, static_cast<int>(pair.Balls()));
             renumbered = true;
             break;
         }
@@ -288,16 +285,17 @@ TEST_P(Differential, FieldsWrittenAndBallsAddedBetweenTicks) {
     });
     if (HasFatalFailure()) return;
   }
+  EXPECT_GT(taken_.Ticks(Road::kPlain), 0);  // a renumbered list, or a ball too fast
 }
 
 // Balls as the button makes them, on the main window's table.
 TEST_P(Differential, ButtonBallsOnTheFullTable) {
   for (unsigned seed = 400; seed < 400 + 4 / kScale + 1; seed += Stride()) {
     Scene s(seed);
-    Pair pair(700, 500, roads_);
+    Pair pair(700, 500, GetParam(), taken_);
     for (int i = 0; i < 300; ++i) {
       const ButtonBall b = DrawButtonBall([&](std::int32_t n) { return s.Pick(0, n - 1); });
-      pair.Add(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
+      pair.NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
     }
     s.Run(pair, 40, [](int) {});
     if (HasFatalFailure()) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "difference.h"
 #include "disc_batch.h"
 #include "workers.h"
 
@@ -87,10 +88,7 @@ std::vector<std::uint32_t> Draw(const Scene& s, const std::vector<std::vector<Qu
 // The first pixel at which two bitmaps of the scene differ, as text; empty if none.
 std::string FirstDifference(const Scene& s, const std::vector<std::uint32_t>& want,
                             const std::vector<std::uint32_t>& got) {
-  for (std::size_t i = 0; i < want.size(); ++i)
-    if (want[i] != got[i])
-      return "pixel " + std::to_string(i % s.width) + "," + std::to_string(i / s.width);
-  return "";
+  return ::FirstDifference(got.data(), want.data(), s.width, s.height);
 }
 
 const Scene kScenes[] = {

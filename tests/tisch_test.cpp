@@ -7,10 +7,10 @@
 #include <limits>
 #include <random>
 
-#include "agreement.h"
 #include "bare_window.h"
 #include "image.h"
 #include "klassen.h"
+#include "lockstep.h"
 #include "reference.h"
 #include "timer.h"
 
@@ -350,9 +350,9 @@ TEST_F(TischTest, ExtremeRadiiAndVelocitiesFollowThePlainRules) {
   for (int tick = 0; tick < 3; ++tick) {
     tisch.Schritt();
     reference.Schritt();
-    EXPECT_TRUE(SameBalls(tisch, reference)) << "tick " << tick;
+    EXPECT_EQ(DifferentBalls(tisch, reference), "") << "tick " << tick;
   }
-  EXPECT_TRUE(SamePixels(tisch, reference));
+  EXPECT_EQ(DifferentPixels(tisch, reference), "");
 }
 
 // A loop over the balls that calls the fast road's hooks out of the rules' order, or changes
@@ -461,9 +461,9 @@ TEST_F(TischTest, AgreesWithThePlainRulesOnRandomScenes) {
     }
     tisch.Schritt();
     reference.Schritt();
-    ASSERT_TRUE(SameBalls(tisch, reference)) << "tick " << tick;
+    ASSERT_EQ(DifferentBalls(tisch, reference), "") << "tick " << tick;
   }
-  EXPECT_TRUE(SamePixels(tisch, reference));
+  EXPECT_EQ(DifferentPixels(tisch, reference), "");
 }
 
 }  // namespace

@@ -9,9 +9,8 @@
 #include "tick.h"
 
 // The ways the fast road of a tick may run, which must give the same balls and pixels as the
-// plain one: on the grid even on the smallest tables, or, as the program runs a table that
+// plain rules: on the grid even on the smallest tables, or, as the program runs a table that
 // small, testing every ball's place; with each width of the loops this processor runs.
-using Road = Tick::Road;
 
 // A width of the loops over candidates, and how the passes find their contacts.
 struct Variant {
