@@ -23,7 +23,11 @@ struct Kernels;
 // Words used here and in the grid:
 //   road       how a tick goes, decided when it begins: plain (Schritt calls Stoss, the rules
 //              as they are written) or fast (Schritt calls Pass, this machinery).
-//   pass       a ball's contact test in its own step, after its move and its walls.
+//   pass       a ball's contact test in its own step, after its move and its walls. On the
+//              fast road it reads its tile's list (a grid pass), or tests every ball's
+//              place now where the tick builds no grid (an every-place pass), or tests the
+//              whole list with the rule for any values (a whole-list pass: a reach the grid
+//              does not list for, or a far ball's own pass).
 //   reach      twice the radius of the pass's ball: how far from its centre the rule finds
 //              contacts.
 //   slot       a ball's place in the tick's velocity table, motion_, and the id the grid's
@@ -36,15 +40,14 @@ struct Kernels;
 //   hand-along how a pass exchanges: each contact, in list order, takes the velocity the
 //              pass's ball holds just before, and the ball ends with the last one's.
 //
-// The fast road needs every ball numbered with its index and none faster than kMaxSpeed.
-// During a fast tick its velocity table owns every velocity: a ball's fields hold the ball's
-// own during its step, from Fetch to its pass, and every ball's fields get theirs when the
-// tick ends. A ball's place is its fields', which Moved copies into the grid's entries (or the
-// tick's own table when it builds no grid). That holds only while Schritt calls Fetch, Moved
-// and Pass in the order of the rules, once per ball in list order, and changes a ball's fields
-// only in its own step; the tick checks this in every build and stops the program where it
-// fails. Everything else takes the plain road. A pass whose reach the grid does not list
-// for, or whose ball is far, looks at the whole list.
+// The fast road needs room for the balls, every ball numbered with its index and none faster
+// than kMaxSpeed; any other tick takes the plain road. During a fast tick the velocity table
+// owns every velocity: a ball's fields hold the ball's own during its step, from Fetch to its
+// pass, and every ball's fields get theirs when the tick ends. A ball's place is its fields',
+// which Moved copies into the grid's entries (or the tick's own table when it builds no grid).
+// That holds only while Schritt calls Fetch, Moved and Pass in the order of the rules, once
+// per ball in list order, and changes a ball's fields only in its own step: the tick checks
+// this in every build and stops the program where it fails.
 class Tick {
  public:
   static constexpr std::int32_t kMaxSpeed = 127;  // pixels per tick, within a byte
