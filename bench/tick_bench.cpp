@@ -232,14 +232,9 @@ void TakeOptions(int& argc, char** argv) {
   int kept = 1;
   for (int a = 1; a < argc; ++a) {
     bool taken = false;
-    // --lanes=1, 4, 8 or 16: the width of the loops.
+    // --lanes=N: the loops of N lanes, where this processor runs them (RunnableLanes()).
     if (std::strncmp(argv[a], "--lanes=", 8) == 0) {
-      const unsigned long width = std::strtoul(argv[a] + 8, nullptr, 10);
-      fastOptions.lanes = width == 1    ? Lanes::kScalar
-                          : width == 4  ? Lanes::k4
-                          : width == 8  ? Lanes::k8
-                          : width == 16 ? Lanes::k16
-                                        : Lanes::kBest;
+      fastOptions.lanes = {static_cast<int>(std::strtol(argv[a] + 8, nullptr, 10))};
       taken = true;
     }
     for (const auto& f : flags) {
@@ -312,9 +307,10 @@ int main(int argc, char** argv) {
                                                  {"full tick/10000", 20},
                                                  {"simulation/10000", 15}};
   std::printf(
-      "\nMedians of %d repetitions, scenes of button balls after %d ticks; %zu worker "
-      "threads besides the tick's own (%zu cores):\n\n",
-      kRepetitions, kWarmUpTicks, Workers::Shared().Threads(), Workers::AvailableCores());
+      "\nMedians of %d repetitions, scenes of button balls after %d ticks; loops of width %s; "
+      "%zu worker threads besides the tick's own (%zu cores):\n\n",
+      kRepetitions, kWarmUpTicks, Name(Resolve(fastOptions.lanes)).c_str(),
+      Workers::Shared().Threads(), Workers::AvailableCores());
   std::printf(
       "| balls | what | literal (ms) | one core (ms) | with workers (ms) | with workers, CPU (ms) "
       "| literal / one core | literal / with workers | target |\n");

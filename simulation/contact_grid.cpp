@@ -40,13 +40,13 @@ void ContactGrid::Reserve(std::size_t balls, int width, int height) {
   start_.resize(static_cast<std::size_t>(columns_) * rows_ + 1);
   unmoved_.resize(start_.size() - 1);
   // The lists, by far the largest part, grow by a quarter: still a few times per doubling.
-  const std::size_t entries = balls * kMaxEntriesPerBall + kPadding;
+  const std::size_t entries = balls * kMaxEntriesPerBall + kernels::kPadding;
   if (entries > entryBall_.size()) {
     const std::size_t grown = std::max(entries, entryBall_.size() + entryBall_.size() / 4);
     entryBall_.resize(grown);
     entryNow_.resize(grown);
   }
-  room_ = (entryBall_.size() - kPadding) / kMaxEntriesPerBall;
+  room_ = (entryBall_.size() - kernels::kPadding) / kMaxEntriesPerBall;
 }
 
 bool ContactGrid::Covers(std::int32_t x, std::int32_t y) const {
@@ -118,8 +118,9 @@ void ContactGrid::Build(const std::uint32_t* start, const std::int32_t* ids, std
   std::copy(start_.begin(), start_.end() - 1, unmoved_.begin());
   // The widest loop reads up to a group of lanes past a list's end, and masks what it reads
   // there.
-  std::fill_n(entryNow_.begin() + static_cast<std::ptrdiff_t>(held), kPadding, packed::kNowhere);
-  std::fill_n(entryBall_.begin() + static_cast<std::ptrdiff_t>(held), kPadding, 0);
+  std::fill_n(entryNow_.begin() + static_cast<std::ptrdiff_t>(held), kernels::kPadding,
+              packed::kNowhere);
+  std::fill_n(entryBall_.begin() + static_cast<std::ptrdiff_t>(held), kernels::kPadding, 0);
 }
 
 bool ContactGrid::Listed(std::uint32_t place) const {

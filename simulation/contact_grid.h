@@ -29,17 +29,17 @@ class ContactGrid {
   // the button's largest radius and both its largest moves (78 + 2 * 3) with some to spare. The
   // lists hold a ball in at most (2 * kMaxApron / kTileSize + 2)^2 = 49 tiles.
   static constexpr std::int32_t kMaxApron = 88;
-  // Room past the last entry of a list, which the widest loops read sixteen at a time.
-  static constexpr std::size_t kPadding = 16;
 
   // Room for `balls` balls on a table of width x height pixels. Allocates: called when a
   // ball is added, never during a tick.
   void Reserve(std::size_t balls, int width, int height);
   std::size_t Room() const { return room_; }
-  // The tiles, and the one in which a ball at packed place `place` of the area lies.
+  // The tiles, and the one in which a ball at packed place `place` of the area lies: on this
+  // grid, or on one of `columns` tiles across.
   std::size_t Tiles() const { return start_.size() - 1; }
-  std::size_t TileOf(std::uint32_t place) const {
-    return static_cast<std::size_t>((packed::High(place) >> kTileShift) * columns_ +
+  std::size_t TileOf(std::uint32_t place) const { return TileOf(place, columns_); }
+  static std::size_t TileOf(std::uint32_t place, std::int32_t columns) {
+    return static_cast<std::size_t>((packed::High(place) >> kTileShift) * columns +
                                     (packed::Low(place) >> kTileShift));
   }
 
@@ -72,12 +72,12 @@ class ContactGrid {
   void Moved(std::int32_t ball, std::uint32_t start, std::uint32_t now);
   // Writes to out, in list order, the ids of the balls that the contact rule finds touching
   // self, which stands at centre now, at the places the entries hold now. Returns how many;
-  // out holds an entry for every ball and kPadding more.
+  // out holds an entry for every ball and kernels::kPadding more.
   std::size_t Touching(const Query& q, std::int32_t* out, const kernels::Kernels& kernels) const;
 
   // What the loops read of the grid: per entry of the lists a ball's id and its packed
-  // place now, followed by kPadding entries of id 0 nowhere near; per tile its first entry,
-  // one more ending the last tile; and how the tiles lie.
+  // place now, followed by kernels::kPadding entries of id 0 nowhere near; per tile its first
+  // entry, one more ending the last tile; and how the tiles lie.
   struct Lists {
     const std::int32_t* ball = nullptr;
     const std::uint32_t* now = nullptr;

@@ -3,8 +3,10 @@
 // always inlined into them, so no other code runs those instructions.
 #include "kernels.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
-#include <utility>
+#include <iterator>
 
 #include "contact.h"
 #include "lane_types.h"
@@ -19,14 +21,6 @@
 
 namespace kernels {
 namespace {
-
-// The entries of the list of the tile in which self began the tick.
-[[gnu::always_inline]] inline std::pair<std::int32_t, std::int32_t> TileOf(
-    const ContactGrid::Lists& g, std::uint32_t start) {
-  const std::int32_t t = (packed::High(start) >> ContactGrid::kTileShift) * g.columns +
-                         (packed::Low(start) >> ContactGrid::kTileShift);
-  return {g.start[t], g.start[t + 1]};
-}
 
 // The rule on the places now of candidates list[c] for c < n, or with no list (kAll) of the
 // balls 0 ... n - 1, appending those it finds touching to hits in order.
@@ -54,18 +48,21 @@ template <class L>
 [[gnu::always_inline]] inline std::size_t Touching(const ContactGrid::Lists& g,
                                                    const ContactGrid::Query& q, std::int32_t* out) {
   // The entries hold the places now: the balls before self have moved, self has, and those
-  // after it have not yet, so the rule decides on the tile's list alone.
-  const auto [first, end] = TileOf(g, q.start);
+  // after it have not yet, so the rule decides on the list of the tile self began in alone.
+  const std::size_t tile = ContactGrid::TileOf(q.start, g.columns);
+  const std::int32_t first = g.start[tile], end = g.start[tile + 1];
   return Contacts<L, false>(
       g.ball + first, static_cast<std::size_t>(end - first),
       {g.now + first, packed::Low(q.centre), packed::High(q.centre), q.reach * q.reach, q.self},
       out);
 }
 
-}  // namespace
+bool Always() {
+  return true;
+}
 
-// The functions of one width, which Kernels holds.
-#define BALLS_KERNELS(L, kLanes)                                                 \
+// The functions of one width, and its row of the table below.
+#define BALLS_KERNELS(L, kRuns)                                                  \
   std::size_t Touching(const ContactGrid::Lists& g, const ContactGrid::Query& q, \
                        std::int32_t* out) {                                      \
     return kernels::Touching<L>(g, q, out);                                      \
@@ -73,48 +70,77 @@ template <class L>
   std::size_t AllContacts(std::size_t n, const Probe& p, std::int32_t* hits) {   \
     return kernels::Contacts<L, true>(nullptr, n, p, hits);                      \
   }                                                                              \
-  constexpr Kernels kSet{kLanes, Touching, AllContacts};
+  constexpr Kernels kWidth{Lanes{L::kLanes}, kRuns, Touching, AllContacts};
 
 namespace one {
-BALLS_KERNELS(lanes::One, Lanes::kScalar)
+BALLS_KERNELS(lanes::One, Always)
 }
 #if defined(BALLS_SSE2)
 namespace four {
-BALLS_KERNELS(lanes::Sse2, Lanes::k4)
+BALLS_KERNELS(lanes::Sse2, Always)
 }
 #endif
 #if defined(BALLS_WIDE)
+// Whether this processor has the instructions the eight lanes' loops are built for.
+bool HasAvx2() {
+  __builtin_cpu_init();  // may run before the constructors that would set it up
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+}
 #pragma GCC push_options
 #pragma GCC target("avx2,bmi,bmi2,popcnt,lzcnt")
 namespace eight {
-BALLS_KERNELS(lanes::Avx2, Lanes::k8)
-}
-#pragma GCC pop_options
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,avx512vl,avx2,bmi,bmi2,popcnt,lzcnt")
-namespace sixteen {
-BALLS_KERNELS(lanes::Avx512, Lanes::k16)
+BALLS_KERNELS(lanes::Avx2, HasAvx2)
 }
 #pragma GCC pop_options
 #endif
 
 #undef BALLS_KERNELS
 
-const Kernels& For(Lanes lanes) {
-  switch (Resolve(lanes)) {
+// Every width this build has, narrowest first. A sixteen-lane width of AVX-512 ran, and made
+// the one-core tick at 10,000 balls more than twice as slow as eight lanes on the processors
+// measured (35 against 15 ms), so it is not built.
+constexpr Kernels kWidths[] = {
+    one::kWidth,
 #if defined(BALLS_SSE2)
-    case Lanes::k4:
-      return four::kSet;
+    four::kWidth,
 #endif
 #if defined(BALLS_WIDE)
-    case Lanes::k8:
-      return eight::kSet;
-    case Lanes::k16:
-      return sixteen::kSet;
+    eight::kWidth,
 #endif
-    default:
-      return one::kSet;
-  }
+};
+static_assert(std::ranges::is_sorted(kWidths, {}, [](const Kernels& k) { return k.lanes.count; }));
+
+}  // namespace
+
+const Kernels& For(Lanes lanes) {
+  return *std::ranges::find(kWidths, Resolve(lanes), &Kernels::lanes);
 }
 
+constexpr std::size_t kPadding = static_cast<std::size_t>(std::end(kWidths)[-1].lanes.count);
+
 }  // namespace kernels
+
+std::string Name(Lanes lanes) {
+  return lanes == Lanes::kBest ? "Best" : "Lanes" + std::to_string(lanes.count);
+}
+
+std::span<const Lanes> RunnableLanes() {
+  // Found once, and with no allocation: a tick allocates nothing.
+  struct Runnable {
+    std::array<Lanes, std::size(kernels::kWidths)> lanes{};
+    std::size_t count = 0;
+  };
+  static const Runnable runnable = [] {
+    Runnable r;
+    for (const kernels::Kernels& width : kernels::kWidths)
+      if (width.runs()) r.lanes[r.count++] = width.lanes;
+    return r;
+  }();
+  return {runnable.lanes.data(), runnable.count};
+}
+
+Lanes Resolve(Lanes asked) {
+  const std::span<const Lanes> runnable = RunnableLanes();
+  return std::ranges::find(runnable, asked) != runnable.end() ? asked : runnable.back();
+}

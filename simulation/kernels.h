@@ -2,9 +2,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "contact_grid.h"
-#include "lanes.h"
+
+// A width of the tick's loops over candidates: the lanes they test at a time. kBest asks for
+// the best this processor runs.
+struct Lanes {
+  static const Lanes kBest;
+  int count = 0;
+  bool operator==(const Lanes&) const = default;
+};
+inline constexpr Lanes Lanes::kBest{};
+
+std::string Name(Lanes lanes);
+
+// The widths this build has and this processor runs, narrowest first.
+std::span<const Lanes> RunnableLanes();
+
+// The width a tick runs for `asked`: that one where it is runnable, else the widest.
+Lanes Resolve(Lanes asked);
 
 // The tick's loops over candidates, each written once over a lane type (lane_types.h) and
 // built for every width this build has: testing a tile's list, or every ball, by the contact
@@ -21,19 +39,23 @@ struct Probe {
   std::int32_t self = 0;
 };
 
-// The loops of one width.
+// One width: its lanes, whether this processor runs them, and its loops.
 struct Kernels {
-  Lanes lanes = Lanes::kScalar;
+  Lanes lanes{};
+  bool (*runs)() = nullptr;
   // As ContactGrid::Touching, on its lists.
   std::size_t (*touching)(const ContactGrid::Lists& grid, const ContactGrid::Query& q,
                           std::int32_t* out) = nullptr;
   // Writes to hits, in order, the balls 0 ... n - 1 that the contact rule finds touching.
-  // Places up to n rounded up to ContactGrid::kPadding must be readable; hits has room for
-  // n + kPadding.
+  // Places up to n + kPadding must be readable; hits has room for n + kPadding.
   std::size_t (*allContacts)(std::size_t n, const Probe& p, std::int32_t* hits) = nullptr;
 };
 
 // The loops of width Resolve(lanes).
 const Kernels& For(Lanes lanes);
+
+// Room past the end of what the loops are given, which they read and write a group of lanes
+// at a time: the widest width's lanes.
+extern const std::size_t kPadding;
 
 }  // namespace kernels

@@ -159,29 +159,6 @@ struct Avx2 : Vectors<V8, U8, 8> {
     return count + static_cast<std::size_t>(std::popcount(mask));
   }
 };
-
-using V16 = std::int32_t __attribute__((vector_size(64)));
-using H16 = std::int16_t __attribute__((vector_size(64)));
-using U16 = std::uint16_t __attribute__((vector_size(64)));
-
-// Sixteen lanes of AVX-512 (F and BW).
-struct Avx512 : Vectors<V16, U16, 16> {
-  using V = V16;
-  BALLS_LANE V Madd16(V a, V b) {
-    return __builtin_ia32_pmaddwd512_mask(reinterpret_cast<H16>(a), reinterpret_cast<H16>(b), V{},
-                                          static_cast<__mmask16>(-1));
-  }
-  BALLS_LANE unsigned Mask(V set) {
-    return __builtin_ia32_ptestmd512(set, set, static_cast<__mmask16>(-1));
-  }
-  // As Sse2::Append, by one compression. Writes sixteen entries.
-  BALLS_LANE std::size_t Append(V values, unsigned mask, std::int32_t* out, std::size_t count) {
-    const V packed = __builtin_ia32_compresssi512_mask(values, V{}, static_cast<__mmask16>(mask));
-    std::memcpy(out + count, &packed, sizeof packed);
-    return count + static_cast<std::size_t>(std::popcount(mask));
-  }
-};
-
 #endif
 
 #undef BALLS_LANE

@@ -2,10 +2,10 @@
 
 // Which vector loops the build has. Four lanes of SSE2 where the compiler targets it, unless
 // the build turns vector instructions off (BALLS_DISABLE_SIMD) and keeps the one-lane loops
-// alone. With GCC on x86-64 also eight lanes of AVX2 and sixteen of AVX-512, which a processor
-// that has them runs (lanes.h chooses): their lanes are GCC's vector types and builtins in
-// functions always inlined into the loops built for them, and clang 14 refuses a wide vector
-// in a function built for less, even one always inlined.
+// alone. With GCC on x86-64 also eight lanes of AVX2, which a processor that has them runs
+// (kernels.h chooses): their lanes are GCC's vector types and builtins in functions always
+// inlined into the loops built for them, and clang 14 refuses a wide vector in a function
+// built for less, even one always inlined.
 #if defined(__SSE2__) && !defined(BALLS_DISABLE_SIMD)
 #define BALLS_SSE2 1
 #endif

@@ -46,12 +46,12 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
   const std::size_t room = grid_.Room();
   grow(start_, room);
   grow(reach_, room);
-  grow(now_, room + ContactGrid::kPadding);
+  grow(now_, room + kernels::kPadding);
   grow(motion_, room);
   grow(slot_, room);
   tileFirst_.resize(grid_.Tiles() + 1);
-  grow(hits_, room + ContactGrid::kPadding);  // the wide loops store a group of lanes at a time
-  grow(merged_, room + ContactGrid::kPadding);
+  grow(hits_, room + kernels::kPadding);  // the wide loops store a group of lanes at a time
+  grow(merged_, room + kernels::kPadding);
   grow(far_, room);
   grow(farHits_, room);
 }
@@ -105,8 +105,7 @@ Tick::Road Tick::Begin(const std::vector<Tkreis*>& kreise) {
     grid_.Build(start_.data(), slot_.data(), m, reach, moveX_, moveY_);
   } else {
     std::copy_n(start_.begin(), m, now_.begin());
-    std::fill_n(now_.begin() + static_cast<std::ptrdiff_t>(m), ContactGrid::kPadding,
-                kNowherePacked);
+    std::fill_n(now_.begin() + static_cast<std::ptrdiff_t>(m), kernels::kPadding, kNowherePacked);
   }
   return Road::kFast;
 }

@@ -5,12 +5,9 @@
 #include <vector>
 
 #include "contact_grid.h"
-#include "lanes.h"
+#include "kernels.h"
 
 class Tkreis;
-namespace kernels {
-struct Kernels;
-}
 
 // The machinery of a tick on its fast road. Within a tick no velocity component grows in
 // magnitude (an exchange swaps whole velocities, a reflection negates one component), so the

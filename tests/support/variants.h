@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "kernels.h"
 #include "klassen.h"
-#include "lanes.h"
 #include "tick.h"
 
 // The ways the fast road of a tick may run, which must give the same balls and pixels as the
