@@ -25,6 +25,7 @@
 
 #include "density.h"
 #include "screen.h"
+#include "utf8_locale.h"
 #include "workers.h"
 
 namespace {
@@ -278,6 +279,8 @@ bool TApplication::Initialize() {
   qunsetenv("QT_SCALE_FACTOR");
   qunsetenv("QT_SCREEN_SCALE_FACTORS");
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+
+  TakeUtf8CharacterType();  // before Qt reads the locale, so that it has nothing to say of it
 
   failureLine = failure + Join(attempts) + ", which Qt could not open";
   const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);

@@ -1,29 +1,33 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever one purpose lacks:
+# Installs, with apt, whatever one purpose lacks:
 #   deps.sh run    building and running the program (scripts/run.sh)
 #   deps.sh test   that, and what the tests need (scripts/test.sh; the default)
 #   deps.sh ci     that, and what .ci/run needs beside (the clang fuzz build, the Debian 13 root)
-# Debian 12 (bookworm) and 13 (trixie); the packages whose names differ are chosen by the
-# release this machine runs.
+# On any Debian-based release: the packages are chosen by what apt offers (apt-cache policy),
+# not by the release's name. Where a needed one is missing, or too old (Qt 6.4 and CMake 3.25
+# at least), it says which in one line and installs nothing; where clang-format 14 is missing
+# it says so and goes on without it. apt's and dpkg's output go to a log file.
+#
+#   deps.sh --choose PURPOSE   prints the packages it would have installed and installs
+#                              nothing; with DEPS_POLICY=FILE apt's answer is read from FILE,
+#                              recorded `apt-cache policy` output (tests/deps/).
 set -euo pipefail
+cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+. scripts/lib.sh
 
+choose_only=""
+if [ "${1:-}" = --choose ]; then
+  choose_only=1
+  shift
+fi
 purpose=${1:-test}
-# shellcheck source=/dev/null
-. /etc/os-release
-case "${VERSION_CODENAME:-}" in
-  # The formatting check wants clang-format 14, which only Debian 12 has; elsewhere it is
-  # skipped. The fuzz build needs the runtime of the clang that `clang` names.
-  bookworm) formatter=(clang-format-14) clang_rt=libclang-rt-14-dev ;;
-  trixie) formatter=() clang_rt=libclang-rt-19-dev ;;
-  *)
-    echo "deps.sh: made for Debian 12 or 13, not ${PRETTY_NAME:-this system}" >&2
-    exit 1
-    ;;
-esac
 
 run=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
+  # Qt's CMake package looks for it, and says so in a line that reads as an error if missing.
+  libxkbcommon-dev
   qt6-wayland
 )
 test=(
@@ -33,29 +37,138 @@ test=(
   at-spi2-core python3-pyatspi dbus dbus-x11
   dpkg-dev lintian desktop-file-utils appstream
   librsvg2-bin
-  "${formatter[@]}"
 )
-ci=(clang "$clang_rt" debootstrap)
+# The formatting check wants this one version, which not every release has (Debian 13 has
+# not): without it the test command skips the check.
+formatter=clang-format-14
+# clang for the fuzz build, with the runtime of its own version (libclang-rt-N-dev).
+ci=(clang debootstrap)
+# The oldest versions the build supports.
+declare -A oldest=([qt6-base-dev]=6.4 [cmake]=3.25)
 
 case "$purpose" in
-  run) packages=("${run[@]}") ;;
-  test) packages=("${run[@]}" "${test[@]}") ;;
-  ci) packages=("${run[@]}" "${test[@]}" "${ci[@]}") ;;
+  run) needed=("${run[@]}") what="for building and running the program" ;;
+  test) needed=("${run[@]}" "${test[@]}") what="for the tests" ;;
+  ci) needed=("${run[@]}" "${test[@]}" "${ci[@]}") what="for CI" ;;
   *)
-    echo "usage: deps.sh [run|test|ci]" >&2
+    echo "usage: deps.sh [--choose] [run|test|ci]" >&2
     exit 2
     ;;
 esac
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# apt's answer for each package asked about: the version installed and the one it would
+# install, "(none)" for either where there is none, or for a package it does not know.
+declare -A installed=() offered=()
+ask() {
+  local name have candidate
+  while read -r name have candidate; do
+    installed[$name]=$have
+    offered[$name]=$candidate
+  done < <(
+    if [ -n "${DEPS_POLICY:-}" ]; then cat "$DEPS_POLICY"; else LC_ALL=C apt-cache policy "$@"; fi |
+      awk -v asked=" $* " '
+        function done_with() { if (name != "" && index(asked, " " name " ")) print name, have, candidate }
+        /^[^ ]/ { done_with(); name = $0; sub(/:$/, "", name); have = candidate = "(none)"; next }
+        $1 == "Installed:" { have = $2 }
+        $1 == "Candidate:" { candidate = $2 }
+        END { done_with() }'
+  )
+  for name; do
+    [ -n "${offered[$name]+set}" ] || installed[$name]="(none)" offered[$name]="(none)"
+  done
+}
 
-echo "Installing: ${missing[*]}"
+# The version apt would install, else the one installed; empty where neither.
+version_of() {
+  local v=${offered[$1]}
+  [ "$v" != "(none)" ] || v=${installed[$1]}
+  [ "$v" != "(none)" ] && echo "$v"
+  return 0
+}
+
+# Fills `chosen` with the packages the purpose needs, `problems` with what apt cannot give,
+# and `notes` with what is missing but can be done without.
+choose() {
+  local name v upstream
+  chosen=() problems=() notes=()
+  ask "${needed[@]}" "$formatter"
+  for name in "${needed[@]}"; do
+    v=$(version_of "$name")
+    if [ -z "$v" ]; then
+      problems+=("$name (none offered)")
+    elif [ -n "${oldest[$name]:-}" ] && ! dpkg --compare-versions "${v#*:}" ge "${oldest[$name]}~"; then
+      problems+=("$name ${oldest[$name]} or later (offered: $v)")
+    else
+      chosen+=("$name")
+    fi
+  done
+  if [ "$purpose" = ci ] && v=$(version_of clang) && [ -n "$v" ]; then
+    upstream=${v#*:}
+    name=libclang-rt-${upstream%%[.~+-]*}-dev
+    ask "$name"
+    if [ -n "$(version_of "$name")" ]; then chosen+=("$name"); else problems+=("$name (none offered)"); fi
+  fi
+  if [ "$purpose" != run ]; then
+    if [ -n "$(version_of "$formatter")" ]; then
+      chosen+=("$formatter")
+    else
+      notes+=("apt offers no $formatter here, so the test command skips its formatting check")
+    fi
+  fi
+}
+
+missing_of_chosen() {
+  local name
+  missing=()
+  for name in "${chosen[@]}"; do
+    [ "${installed[$name]}" != "(none)" ] || missing+=("$name")
+  done
+}
+
+report_problems() {
+  [ ${#problems[@]} -eq 0 ] && return 0
+  local IFS=,
+  echo "deps.sh: apt here lacks, $what:${problems[*]/#/ }; nothing installed" >&2
+  exit 1
+}
+
+# Where it stops, that one line is all it says.
+say_notes() {
+  [ ${#problems[@]} -gt 0 ] || for note in "${notes[@]}"; do echo "deps.sh: $note" >&2; done
+}
+
+choose
+if [ -n "$choose_only" ]; then
+  say_notes
+  report_problems
+  echo "${chosen[*]}"
+  exit 0
+fi
+
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+missing_of_chosen
+if [ ${#problems[@]} -gt 0 ] || [ ${#missing[@]} -gt 0 ]; then
+  # The lists may be old, or absent on a fresh machine: apt's answer counts once they are new.
+  log_open "${BUILD_DIR:-build}/deps.log"
+  [ ${#sudo[@]} -eq 0 ] || sudo -v
+  phase "updating apt's package lists"
+  quietly "${sudo[@]}" apt-get update
+  choose
+  missing_of_chosen
+fi
+say_notes
+report_problems
+if [ ${#missing[@]} -eq 0 ]; then
+  phase "everything $what is installed"
+  exit 0
+fi
+
+apt_install=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive
+  apt-get install -y --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}")
+count=$(LC_ALL=C apt-get install --simulate --no-install-recommends "${missing[@]}" 2>/dev/null |
+  grep -c '^Inst ' || true)
+plural=s
+[ ${#missing[@]} -gt 1 ] || plural=""
+phase "installing ${#missing[@]} package$plural $what, $count with what they need: ${missing[*]}"
+quietly "${apt_install[@]}"

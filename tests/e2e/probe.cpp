@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "utf8_locale.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ QRgb At(const QImage& image, int x, int y) {
 int Grab(int argc, char** argv) {
   // Grabbing needs the X11 platform whatever the tests were told to use.
   qputenv("QT_QPA_PLATFORM", "xcb");
+  TakeUtf8CharacterType();
   int qtArgc = 1;
   char name[] = "probe";
   char* qtArgv[] = {name, nullptr};
