@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -24,6 +23,7 @@
 #include "button_ball.h"
 #include "image.h"
 #include "klassen.h"
+#include "os.h"
 #include "reference.h"
 #include "workers.h"
 
@@ -52,9 +52,9 @@ std::vector<Ball> ButtonBalls(int m) {
 // (--grid-from=N, --lanes=N), to sweep them.
 Tick::Options fastOptions;
 
-// The real table, filled with `balls`.
+// The real table, filled with `balls`, drawing on `pool`'s threads besides its own, if given.
 struct Fast {
-  explicit Fast(const std::vector<Ball>& balls) {
+  explicit Fast(const std::vector<Ball>& balls, Workers* pool = nullptr) : window(pool) {
     tisch.Machinery().options = fastOptions;
     for (const Ball& b : balls)
       tisch.NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
@@ -99,8 +99,8 @@ std::vector<Ball> TickDiscs(int m) {
   return discs;
 }
 
-void FullFast(benchmark::State& state, int m) {
-  Fast fast(Scene(m));
+void FullFast(benchmark::State& state, int m, Workers* pool) {
+  Fast fast(Scene(m), pool);
   const TCanvas& canvas = *fast.tisch.bild->Canvas();
   for (auto _ : state) {
     fast.tisch.Schritt();
@@ -108,16 +108,16 @@ void FullFast(benchmark::State& state, int m) {
   }
 }
 
-void SimulationFast(benchmark::State& state, int m) {
-  Fast fast(Scene(m));
+void SimulationFast(benchmark::State& state, int m, Workers* pool) {
+  Fast fast(Scene(m), pool);
   fast.tisch.bild->ClearPicture();  // the canvas draws into nothing
   for (auto _ : state)
     fast.tisch.Schritt();
 }
 
-void DrawingFast(benchmark::State& state, int m) {
+void DrawingFast(benchmark::State& state, int m, Workers* pool) {
   const std::vector<Ball> discs = TickDiscs(m);
-  Fast fast(Scene(m));
+  Fast fast(Scene(m), pool);
   TCanvas& canvas = *fast.tisch.bild->Canvas();
   for (auto _ : state) {
     for (const Ball& d : discs) {
@@ -178,14 +178,6 @@ void DrawingLiteral(benchmark::State& state, int m) {
   for (auto _ : state)
     for (const Ball& d : discs)
       PaintDisc(painter, {.radius = d.radius, .x = d.x, .y = d.y}, d.farbe);
-}
-
-// The same on the tick's own thread alone.
-template <void (*Fast)(benchmark::State&, int)>
-void OneCore(benchmark::State& state, int m) {
-  Workers::Shared().Limit(0);
-  Fast(state, m);
-  Workers::Shared().Limit(std::numeric_limits<std::size_t>::max());
 }
 
 // Keeps the median of every benchmark, in microseconds: its wall time and its CPU time.
@@ -255,26 +247,29 @@ int main(int argc, char** argv) {
   TakeOptions(argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // The fast rows with a thread for every core but the tick's own, as the program runs, and
+  // on the tick's thread alone.
+  Workers allCores(os::AvailableCores() - 1);
+  Workers oneCore(0);
   const struct {
     const char* what;
-    void (*fast)(benchmark::State&, int);
-    void (*oneCore)(benchmark::State&, int);
+    void (*fast)(benchmark::State&, int, Workers*);
     void (*literal)(benchmark::State&, int);
-  } rows[] = {{"full tick", FullFast, OneCore<FullFast>, FullLiteral},
-              {"simulation", SimulationFast, OneCore<SimulationFast>, SimulationLiteral},
-              {"drawing", DrawingFast, OneCore<DrawingFast>, DrawingLiteral}};
+  } rows[] = {{"full tick", FullFast, FullLiteral},
+              {"simulation", SimulationFast, SimulationLiteral},
+              {"drawing", DrawingFast, DrawingLiteral}};
   for (const int m : kBallCounts)
     for (const auto& row : rows) {
       const std::string name = std::string(row.what) + "/" + std::to_string(m);
       // The CPU time of every thread of the process, the workers' included.
-      benchmark::RegisterBenchmark(("fast " + name).c_str(), row.fast, m)
+      benchmark::RegisterBenchmark(("fast " + name).c_str(), row.fast, m, &allCores)
           ->Unit(benchmark::kMicrosecond)
           ->MinTime(kMinSeconds)
           ->Repetitions(kRepetitions)
           ->MeasureProcessCPUTime()
           ->UseRealTime()
           ->ReportAggregatesOnly();
-      benchmark::RegisterBenchmark(("one core " + name).c_str(), row.oneCore, m)
+      benchmark::RegisterBenchmark(("one core " + name).c_str(), row.fast, m, &oneCore)
           ->Unit(benchmark::kMicrosecond)
           ->MinTime(kMinSeconds)
           ->Repetitions(kRepetitions)
@@ -310,7 +305,7 @@ int main(int argc, char** argv) {
       "\nMedians of %d repetitions, scenes of button balls after %d ticks; loops of width %s; "
       "%zu worker threads besides the tick's own (%zu cores):\n\n",
       kRepetitions, kWarmUpTicks, Name(Resolve(fastOptions.lanes)).c_str(),
-      Workers::Shared().Threads(), Workers::AvailableCores());
+      allCores.Threads(), os::AvailableCores());
   std::printf(
       "| balls | what | literal (ms) | one core (ms) | with workers (ms) | with workers, CPU (ms) "
       "| literal / one core | literal / with workers | target |\n");

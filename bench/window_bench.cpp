@@ -16,6 +16,7 @@
 #include "button_ball.h"
 #include "image.h"
 #include "timer.h"
+#include "widgets.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ int main() {
     ticks = 0;
     tickSeconds = 0;
     slowestTick = 0;
-    const long paints = Tisch->bild->PaintCount();
+    const long paints = PaintCount(*Tisch->bild);
     const double cpuBefore = ProcessSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -111,7 +112,7 @@ int main() {
     const double seconds = clock.nsecsElapsed() * 1e-9;
     const double busy = (ProcessSeconds() - cpuBefore) / seconds;
     probe.stop();
-    const long painted = Tisch->bild->PaintCount() - paints;
+    const long painted = PaintCount(*Tisch->bild) - paints;
     std::printf("%7d %9.1f %9.1f %11.2f %12.3f %12.3f %12.3f %12.2f\n", m, ticks / seconds,
                 painted / seconds, ticks > 0 ? double(painted) / ticks : 0.0,
                 ticks > 0 ? 1e3 * tickSeconds / ticks : 0.0, 1e3 * slowestTick, worstClick, busy);

@@ -5,26 +5,24 @@
 
 #include "component.h"
 #include "form.h"
+#include "os.h"
+#include "workers.h"
 
-class QApplication;
+class ApplicationPeer;
 
-// The application object: it connects to the desktop, owns the program's forms and runs
-// the message loop.
+// The application object: it connects to the desktop, owns the program's forms, the threads
+// that draw on them, and runs the message loop.
 class TApplication : public TComponent {
  public:
   // name: the program's name, for the desktop and for messages. desktopId: the name of the
   // program's desktop entry without ".desktop" (Wayland's app id), if it has one.
   explicit TApplication(std::string name, std::string desktopId = "");
-  // On Wayland the process ends here, once the forms are gone, with exit code 0: see the
-  // source for why.
   ~TApplication() override;
 
-  // Connects to an X11 or Wayland display and makes the desktop's application object. Where
-  // no display can be opened it prints one line that says so, and why, on stderr and returns
-  // false; then nothing else may be called. Where Qt gives up, or starts on a platform with no
-  // screen, it prints that line and ends the process with exit code 1. Every window gets the
-  // program's icon: the images compiled into the program under the Qt resource folder
-  // ":/icon". Without Initialize the forms use an application object that already exists.
+  // Connects to the desktop and reads the screen's density into Screen(). Where that cannot
+  // be done it says why in one line on stderr and returns false, or, where the platform gives
+  // up on its own, ends the process with exit code 1; after false nothing else may be called.
+  // Without Initialize the forms use the desktop's application object if one exists.
   bool Initialize();
 
   // Makes a form of class T, owned by the application, sets reference to it and then runs
@@ -38,15 +36,22 @@ class TApplication : public TComponent {
   }
 
   TForm* MainForm() const { return mainForm_; }
+  const std::string& Name() const { return name_; }
+  const std::string& DesktopId() const { return desktopId_; }
 
-  // Shows the main form and delivers events until it is closed.
+  // Shows the main form and delivers events until it is closed; then the drawing threads
+  // end, so that none outlives the message loop.
   void Run();
+
+  // One thread for each core the process may use, the caller's aside.
+  Workers* Pool() override { return &pool_; }
+
+  ApplicationPeer& Peer() const { return *peer_; }
 
  private:
   TForm* mainForm_ = nullptr;
   std::string name_;
   std::string desktopId_;
-  int argc_ = 1;
-  char* argv_[2] = {nullptr, nullptr};
-  std::unique_ptr<QApplication> qt_;
+  Workers pool_{os::AvailableCores() - 1};
+  std::unique_ptr<ApplicationPeer> peer_;  // made last, once the settings exist
 };

@@ -1,34 +1,21 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "wincontrol.h"
+#include "control.h"
 
-class QPushButton;
+class ButtonPeer;
 
 // A push button. Clicked by the mouse, or, while it has the keyboard focus, by Space (once,
 // on release) and by Enter (once per press and once per auto-repeat of a held key).
-class TButton : public TWinControl {
+class TButton : public TControl {
  public:
   explicit TButton(TComponent* owner);
+  ~TButton() override;
 
-  TWinControl* Parent() const { return parent_; }
-  void SetParent(TWinControl* parent);
-
-  // Position and size in the parent's client area, in device pixels.
-  int Left() const { return left_; }
-  int Top() const { return top_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  void SetLeft(int left);
-  void SetTop(int top);
-  void SetWidth(int width);
-  void SetHeight(int height);
-
-  void ChangeScale(double pixelsPerInch) override;
-
-  std::string Caption() const;
+  const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
 
   // Place in the parent's focus order: 0 is first, and the first takes the focus when the
@@ -42,15 +29,12 @@ class TButton : public TWinControl {
   // Clicks the button as the user would.
   void Click();
 
- private:
-  QPushButton* Button() const;
-  // Puts the widget where the device pixels say.
-  void Place();
+  ButtonPeer& Peer() const { return *peer_; }
 
-  TWinControl* parent_ = nullptr;
-  int left_ = 0;
-  int top_ = 0;
-  int width_ = 75;
-  int height_ = 25;
+ private:
+  void Placed() override;
+
+  std::string caption_;
   int tabOrder_ = 0;
+  std::unique_ptr<ButtonPeer> peer_;  // made last, once the settings exist
 };

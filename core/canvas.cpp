@@ -148,7 +148,7 @@ void TCanvas::DrawNow(std::int64_t left, std::int64_t top, std::int64_t right,
 }
 
 void TCanvas::Flush() const {
-  queue_.DrawInto(pixels_.data(), *workers_);
+  queue_.DrawInto(pixels_.data(), workers_);
 }
 
 const std::uint32_t* TCanvas::Bits() const {

@@ -6,7 +6,8 @@
 
 #include "disc_batch.h"
 #include "object.h"
-#include "workers.h"
+
+class Workers;
 
 // A colour as 0x00BBGGRR: red in the lowest byte.
 using TColor = std::uint32_t;
@@ -34,6 +35,9 @@ struct TBrush {
 // Anything drawn off the bitmap, however far, is clipped.
 class TCanvas : public TObject {
  public:
+  // workers: the threads that may draw long queues besides the caller's; none if null.
+  explicit TCanvas(Workers* workers = nullptr) : workers_(workers) {}
+
   TPen Pen;
   TBrush Brush;
   // The control that shows the bitmap: told after every drawing operation, so that it
@@ -71,8 +75,7 @@ class TCanvas : public TObject {
   // Reading the bitmap draws what is queued, so both change under const readers.
   mutable std::vector<std::uint32_t> pixels_;
   mutable DiscBatch queue_;
-  // Taken when the canvas is made, so that no thread starts while it draws.
-  Workers* workers_ = &Workers::Shared();
+  Workers* workers_ = nullptr;
 };
 
 // The pixel rule of Ellipse: whether pixel (px, py) belongs to the ellipse inscribed in

@@ -4,6 +4,8 @@
 
 #include "object.h"
 
+class Workers;
+
 // A component may have an owner; the owner destroys everything it owns when it is
 // destroyed itself, newest first.
 class TComponent : public TObject {
@@ -15,9 +17,14 @@ class TComponent : public TObject {
 
   TComponent* Owner() const { return owner_; }
 
+  // The threads that drawing on this component may use besides the caller's: its owner's, and
+  // so in the end those of the application object or of whoever made the window; none
+  // without an owner.
+  virtual Workers* Pool() { return owner_ != nullptr ? owner_->Pool() : nullptr; }
+
  protected:
   // Destroys every owned component now; a windowed control calls it before its
-  // widget goes, since owned controls live on that widget.
+  // window goes, since owned controls live on that window.
   void DestroyComponents();
   // What this component owns, oldest first.
   const std::vector<TComponent*>& Components() const { return owned_; }

@@ -164,7 +164,7 @@ inline void DiscBatch::PaintRow(std::uint32_t* pixels, int py, Span span, Span i
   }
 }
 
-void DiscBatch::DrawInto(std::uint32_t* pixels, Workers& workers) {
+void DiscBatch::DrawInto(std::uint32_t* pixels, Workers* workers) {
   if (count_ == 0) return;
   const Packed* const first = discs_.data();
   const Packed* const end = first + count_;
@@ -179,7 +179,8 @@ void DiscBatch::DrawInto(std::uint32_t* pixels, Workers& workers) {
   }
   const bool forward = area <= kForwardCover * std::int64_t{width_} * height_;
   const int tileRows = (height_ + kTileRows - 1) / kTileRows;
-  const std::size_t tasks = std::min({workers.Threads() + 1, count / kDiscsPerTask, kMaxTasks,
+  const std::size_t threads = workers != nullptr ? workers->Threads() : 0;
+  const std::size_t tasks = std::min({threads + 1, count / kDiscsPerTask, kMaxTasks,
                                       static_cast<std::size_t>(tileRows)});
   if (tasks <= 1) {
     Band all{0, height_};
@@ -188,7 +189,7 @@ void DiscBatch::DrawInto(std::uint32_t* pixels, Workers& workers) {
   }
   std::array<int, kMaxTasks + 1> tops{};
   SplitRows(first, end, static_cast<int>(tasks), tops.data());
-  workers.Run(tasks, [&](std::size_t t) {
+  workers->Run(tasks, [&](std::size_t t) {
     Band band{tops[t], tops[t + 1]};
     DrawBand(pixels, first, end, forward, band);
   });

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "workers.h"
+class Workers;
 
 // Discs waiting to reach a bitmap, and the pass that draws them there, with the result of
 // drawing them one after the other in order. Few discs it draws forward; many it draws back
@@ -42,9 +42,9 @@ class DiscBatch {
   }
 
   // Draws every queued disc into `pixels` (width x height, row after row) and empties the
-  // queue; a long queue in bands on the threads of `workers` that its jobs may use.
-  // Allocates nothing and starts no thread.
-  void DrawInto(std::uint32_t* pixels, Workers& workers);
+  // queue; a long queue in bands on the threads of `workers`, if not null. Allocates nothing
+  // and starts no thread.
+  void DrawInto(std::uint32_t* pixels, Workers* workers);
 
  private:
   // The mask in tiles of one mask word by kTileRows rows, for skipping in bulk the parts of

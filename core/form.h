@@ -5,6 +5,7 @@
 #include <string>
 
 #include "canvas.h"
+#include "face.h"
 #include "wincontrol.h"
 
 // The font of a window; the controls on it take it over.
@@ -23,9 +24,10 @@ struct TFont {
 class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* owner);
+  // The controls go first, while the window they are on still exists.
   ~TForm() override;
 
-  std::string Caption() const;
+  const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   // The background; a system colour follows the desktop's palette.
   TColor Color() const { return color_; }
@@ -33,6 +35,7 @@ class TForm : public TWinControl {
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& font);
 
+  // Where the window is; as set while it has no window on the screen.
   int Left() const;
   int Top() const;
   int Width() const;
@@ -51,25 +54,27 @@ class TForm : public TWinControl {
   // Screen().PixelsPerInch(), then runs OnCreate.
   void AfterConstruction();
 
-  void ChangeScale(double pixelsPerInch) override;
+  // Scales settings made for 96 pixels per inch to a screen of the given density: places,
+  // sizes and fonts, the form's and its controls'.
+  void ChangeScale(double pixelsPerInch);
 
   // Shows the window and gives the keyboard focus to the first control in tab order.
   void Show();
   void Close();
   bool Visible() const;
 
+  // The position and outer size as set, in device pixels.
+  ScreenRect Placement() const { return {left_, top_, width_, height_}; }
+
+  FormPeer& Peer() const override { return *peer_; }
+
  private:
-  class Window;
-
-  // Applies the outer size in device pixels.
-  void FitOuterSize();
-
+  std::string caption_;
   TColor color_ = clBtnFace;
   TFont font_;
-  // The position and outer size as set, in device pixels.
   int left_ = 0;
   int top_ = 0;
   int width_ = 640;
   int height_ = 480;
-  Window* window_ = nullptr;  // Widget(), owned by TWinControl
+  std::unique_ptr<FormPeer> peer_;  // made last, once the settings exist
 };

@@ -3,39 +3,26 @@
 #include <memory>
 
 #include "canvas.h"
-#include "component.h"
+#include "control.h"
 
-class TWinControl;
+class ImagePeer;
 
 // A control that shows a bitmap. Its picture stays empty, and the control paints
 // nothing (the parent's background shows through), until Canvas() is first asked for.
-// Its place and size are device pixels and are never scaled: each pixel of the bitmap is
-// one pixel of the screen, whatever the screen's density.
-class TImage : public TComponent {
+// Its place and size are device pixels: each pixel of the bitmap is one pixel of the screen,
+// whatever the screen's density.
+class TImage : public TControl {
  public:
   explicit TImage(TComponent* owner);
   ~TImage() override;
-
-  TWinControl* Parent() const { return parent_; }
-  void SetParent(TWinControl* parent);
-
-  // Position and size in the parent's client area, in device pixels.
-  int Left() const { return left_; }
-  int Top() const { return top_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  void SetLeft(int left);
-  void SetTop(int top);
-  void SetWidth(int width);
-  void SetHeight(int height);
 
   // Whether the picture holds a bitmap.
   bool HasPicture() const { return hasPicture_; }
   // Empties the picture. Canvases handed out stay valid and draw into nothing.
   void ClearPicture();
 
-  bool Transparent() const { return transparent_; }
-  void SetTransparent(bool transparent) { transparent_ = transparent; }
+  // The control shows its bitmap opaque: a transparent picture is not supported.
+  void SetTransparent(bool transparent);
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool Visible() const { return visible_; }
@@ -44,25 +31,17 @@ class TImage : public TComponent {
   // The picture's canvas. The first call makes a white bitmap of Width() x Height();
   // every call hands out the same canvas.
   TCanvas* Canvas();
+  // The bitmap as the face shows it: 0 x 0 while the picture is empty.
+  const TCanvas& Bitmap() const { return canvas_; }
 
-  // How often the control has been painted on the screen.
-  long PaintCount() const;
+  ImagePeer& Peer() const { return *peer_; }
 
  private:
-  class Widget;
+  void Placed() override;
 
-  // Puts the widget where the device pixels say.
-  void Place();
-
-  TWinControl* parent_ = nullptr;
-  int left_ = 0;
-  int top_ = 0;
-  int width_ = 105;
-  int height_ = 105;
   bool hasPicture_ = false;
-  bool transparent_ = false;
   bool enabled_ = true;
   bool visible_ = true;
   TCanvas canvas_;
-  std::unique_ptr<Widget> widget_;
+  std::unique_ptr<ImagePeer> peer_;  // made last, once the settings exist
 };

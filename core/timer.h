@@ -5,7 +5,7 @@
 
 #include "component.h"
 
-class QTimer;
+class TimerPeer;
 
 // Calls OnTimer on the user-interface thread every Interval milliseconds while enabled, at
 // most every kMinimumPeriodMs, as desktop timers deliver: a shorter Interval is kept as set
@@ -24,10 +24,14 @@ class TTimer : public TComponent {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
 
- private:
-  void Restart();
+  // Milliseconds between two calls of OnTimer as the face's clock runs them; 0 while the
+  // timer does not run.
+  int Period() const;
 
+  TimerPeer& Peer() const { return *peer_; }
+
+ private:
   int interval_ = 1000;
   bool enabled_ = true;
-  std::unique_ptr<QTimer> clock_;
+  std::unique_ptr<TimerPeer> peer_;  // made last, once the settings exist
 };

@@ -2,25 +2,15 @@
 
 #include "component.h"
 
-class QWidget;
+class WindowPeer;
 
-// A component with a window of its own, on which other controls can be placed.
-// The native widget is created by the subclass and handed over here; it is
-// destroyed with the control.
+// A component with a window of its own, on which controls are placed. The controls it owns
+// are destroyed before its window goes.
 class TWinControl : public TComponent {
  public:
-  ~TWinControl() override;
-
-  // The desktop widget that child controls are placed on.
-  QWidget* Widget() const { return widget_; }
-
-  // Scales settings made for 96 pixels per inch to a screen of the given density: places,
-  // sizes and fonts. Forms call it once on their controls, before OnCreate.
-  virtual void ChangeScale(double /*pixelsPerInch*/) {}
+  // The platform's window, on which a face puts the peers of the controls placed here.
+  virtual WindowPeer& Peer() const = 0;
 
  protected:
-  TWinControl(TComponent* owner, QWidget* widget);
-
- private:
-  QWidget* widget_ = nullptr;
+  using TComponent::TComponent;
 };

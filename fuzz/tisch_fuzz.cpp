@@ -9,9 +9,7 @@
 // end:
 //   0, 1  a new ball: x, y, radius, vx, vy, each as a value (see Value), then a colour
 //   2     1 to 8 ticks
-//   3     show the window and let it paint
-#include <QApplication>
-#include <QWidget>
+//   3     show the window and let it paint (where the target is built with a face)
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "lockstep.h"
+#include "showing.h"
 #include "variants.h"
 
 namespace {
@@ -102,10 +101,7 @@ class Scene {
     both_.NeuerKreis(x, y, radius, vx, vy, farbe);
   }
   void Tick() { both_.Schritt(); }
-  void Paint() {
-    both_.Window().Widget()->show();
-    QApplication::processEvents();
-  }
+  void Paint() { ShowAndPaint(both_.Window()); }
   std::size_t Balls() const { return both_.Balls(); }
 
   void Check() const {
@@ -123,12 +119,7 @@ class Scene {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tisch_fuzz";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);  // lives as long as the process
-  (void)app;
+  StartFace();
   return 0;
 }
 

@@ -1,5 +1,5 @@
-// The application object: choosing and checking the display, the event loop, and the one line a
-// failure to start gets.
+// The application object on Qt: choosing and checking the display, the event loop, and the one
+// line a failure to start gets.
 #include "application.h"
 
 #include <fcntl.h>
@@ -20,13 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "density.h"
+#include "face.h"
 #include "screen.h"
 #include "utf8_locale.h"
-#include "workers.h"
 
 namespace {
 
@@ -206,14 +205,28 @@ void PassOnMessage(QtMsgType type, const QMessageLogContext& context, const QStr
   if (!AboutRuntimeFolder(type, text)) qtDefaultHandler(type, context, text);
 }
 
-}  // namespace
+class QtApplication : public ApplicationPeer {
+ public:
+  explicit QtApplication(const TApplication& application)
+      : application_(application), argument_(application.Name()) {
+    argv_[0] = argument_.data();
+  }
 
-TApplication::TApplication(std::string name, std::string desktopId)
-    : TComponent(nullptr), name_(std::move(name)), desktopId_(std::move(desktopId)) {
-  argv_[0] = name_.data();
-}
+  bool Initialize() override;
+  void Loop() override;
+  void Quit() override;
+  void Ending() override;
 
-TApplication::~TApplication() {
+ private:
+  const TApplication& application_;
+  std::string argument_;  // argv[0], which Qt may rewrite
+  int argc_ = 1;
+  char* argv_[2] = {nullptr, nullptr};
+  std::unique_ptr<QApplication> qt_;
+  QEventLoop* loop_ = nullptr;  // while Loop runs
+};
+
+void QtApplication::Ending() {
   // Qt 6.4's Wayland client can hang for good in the application object's destructor: the
   // display waits for its event thread, which waits in wl_display_read_events for a read that
   // another of Qt's threads prepared and will never make (22 closes in 200 under weston,
@@ -228,13 +241,11 @@ TApplication::~TApplication() {
     std::fflush(nullptr);
     std::_Exit(EXIT_SUCCESS);
   }
-  // The forms' widgets must go while the desktop's application object still exists.
-  DestroyComponents();
 }
 
-bool TApplication::Initialize() {
+bool QtApplication::Initialize() {
   if (qtDefaultHandler == nullptr) qtDefaultHandler = qInstallMessageHandler(PassOnMessage);
-  const std::string failure = name_ + ": needs an X11 or Wayland display; tried ";
+  const std::string failure = application_.Name() + ": needs an X11 or Wayland display; tried ";
   const std::string requested = Environment("QT_QPA_PLATFORM");
   std::vector<Attempt> attempts;
   if (requested.empty()) {
@@ -302,7 +313,8 @@ bool TApplication::Initialize() {
   density.screenIndex = static_cast<int>(QGuiApplication::screens().indexOf(screen));
   Screen().SetPixelsPerInch(ScreenDensity(density));
   QApplication::setQuitOnLastWindowClosed(false);
-  if (!desktopId_.empty()) QGuiApplication::setDesktopFileName(QString::fromStdString(desktopId_));
+  if (!application_.DesktopId().empty())
+    QGuiApplication::setDesktopFileName(QString::fromStdString(application_.DesktopId()));
   QIcon icon;
   for (const QFileInfo& image : QDir(QStringLiteral(":/icon")).entryInfoList(QDir::Files)) {
     icon.addFile(image.filePath());
@@ -311,16 +323,19 @@ bool TApplication::Initialize() {
   return true;
 }
 
-void TApplication::Run() {
-  if (mainForm_ == nullptr) return;
+void QtApplication::Loop() {
   QEventLoop loop;
-  const auto previous = mainForm_->OnClosed;
-  mainForm_->OnClosed = [&loop, previous] {
-    if (previous) previous();
-    loop.exit(0);
-  };
-  mainForm_->Show();
+  loop_ = &loop;
   loop.exec();
-  mainForm_->OnClosed = previous;
-  Workers::Shared().Stop();  // no thread outlives the event loop
+  loop_ = nullptr;
+}
+
+void QtApplication::Quit() {
+  if (loop_ != nullptr) loop_->exit(0);
+}
+
+}  // namespace
+
+std::unique_ptr<ApplicationPeer> MakePeer(TApplication& application) {
+  return std::make_unique<QtApplication>(application);
 }

@@ -6,91 +6,72 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen.h"
+#include "device_pixels.h"
+#include "face.h"
+#include "widgets.h"
 
-TButton::TButton(TComponent* owner) : TWinControl(owner, new QPushButton) {
-  // Outside a dialog a push button ignores Enter unless it is an auto-default one; as
-  // such it clicks on every Enter press, auto-repeats included.
-  Button()->setAutoDefault(true);
-  Button()->setFocusPolicy(Qt::StrongFocus);
-  Place();
-  QObject::connect(Button(), &QPushButton::clicked, Button(), [this] {
-    if (OnClick) OnClick(this);
-  });
-}
+namespace {
 
-void TButton::SetParent(TWinControl* parent) {
-  parent_ = parent;
-  Button()->setParent(parent != nullptr ? parent->Widget() : nullptr);
-  Place();  // the parent's window may have another ratio
-  Button()->setVisible(parent != nullptr);
-  SetTabOrder(tabOrder_);
-}
-
-void TButton::SetLeft(int left) {
-  left_ = left;
-  Place();
-}
-void TButton::SetTop(int top) {
-  top_ = top;
-  Place();
-}
-void TButton::SetWidth(int width) {
-  width_ = width;
-  Place();
-}
-void TButton::SetHeight(int height) {
-  height_ = height;
-  Place();
-}
-
-void TButton::ChangeScale(double pixelsPerInch) {
-  left_ = ScaleSetting(left_, pixelsPerInch);
-  top_ = ScaleSetting(top_, pixelsPerInch);
-  width_ = ScaleSetting(width_, pixelsPerInch);
-  height_ = ScaleSetting(height_, pixelsPerInch);
-  Place();
-}
-
-void TButton::Place() {
-  const double ratio = DeviceRatio(*Button());
-  const int left = ToLogical(left_, ratio);
-  const int top = ToLogical(top_, ratio);
-  // The far edges rounded, so that neighbouring controls meet as their device pixels do.
-  Button()->setGeometry(left, top, ToLogical(std::int64_t{left_} + width_, ratio) - left,
-                        ToLogical(std::int64_t{top_} + height_, ratio) - top);
-}
-
-std::string TButton::Caption() const {
-  return Button()->text().toStdString();
-}
-void TButton::SetCaption(const std::string& caption) {
-  Button()->setText(QString::fromStdString(caption));
-}
-
-void TButton::SetTabOrder(int order) {
-  tabOrder_ = std::max(order, 0);
-  if (parent_ == nullptr) return;
-  // The parent's focus chain is its tab order: take this button out and put it back at
-  // its place among the parent's other focusable children.
-  QWidget* const self = Button();
-  QWidget* const window = parent_->Widget();
-  std::vector<QWidget*> chain;
-  for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
-    if (w != self && w->parentWidget() == window && (w->focusPolicy() & Qt::TabFocus)) {
-      chain.push_back(w);
-    }
+class ButtonWidget : public ButtonPeer {
+ public:
+  explicit ButtonWidget(TButton& button) : button_(button) {
+    // Outside a dialog a push button ignores Enter unless it is an auto-default one; as
+    // such it clicks on every Enter press, auto-repeats included.
+    widget_->setAutoDefault(true);
+    widget_->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(widget_.get(), &QPushButton::clicked, widget_.get(),
+                     [this] { button_.Click(); });
   }
-  const auto place = static_cast<std::size_t>(tabOrder_);
-  chain.insert(chain.begin() + static_cast<std::ptrdiff_t>(std::min(place, chain.size())), self);
-  for (std::size_t i = 1; i < chain.size(); ++i)
-    QWidget::setTabOrder(chain[i - 1], chain[i]);
+
+  QPushButton* Widget() const { return widget_.get(); }
+
+  void Changed() override {
+    QWidget* const parent = button_.Parent() != nullptr ? ::Widget(*button_.Parent()) : nullptr;
+    if (widget_->parentWidget() != parent) widget_->setParent(parent);
+    Place();  // the parent's window may have another ratio
+    widget_->setVisible(parent != nullptr);
+    widget_->setText(QString::fromStdString(button_.Caption()));
+    if (parent != nullptr) PlaceInTabOrder(parent);
+  }
+
+ private:
+  // Puts the widget where the device pixels say.
+  void Place() {
+    const double ratio = DeviceRatio(*widget_);
+    const int left = ToLogical(button_.Left(), ratio);
+    const int top = ToLogical(button_.Top(), ratio);
+    // The far edges rounded, so that neighbouring controls meet as their device pixels do.
+    widget_->setGeometry(left, top,
+                         ToLogical(std::int64_t{button_.Left()} + button_.Width(), ratio) - left,
+                         ToLogical(std::int64_t{button_.Top()} + button_.Height(), ratio) - top);
+  }
+
+  // The parent's focus chain is its tab order: take this button out and put it back at its
+  // place among the parent's other focusable children.
+  void PlaceInTabOrder(QWidget* window) {
+    QWidget* const self = widget_.get();
+    std::vector<QWidget*> chain;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+      if (w != self && w->parentWidget() == window && (w->focusPolicy() & Qt::TabFocus)) {
+        chain.push_back(w);
+      }
+    }
+    const auto place = static_cast<std::size_t>(button_.TabOrder());
+    chain.insert(chain.begin() + static_cast<std::ptrdiff_t>(std::min(place, chain.size())), self);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+      QWidget::setTabOrder(chain[i - 1], chain[i]);
+  }
+
+  TButton& button_;
+  std::unique_ptr<QPushButton> widget_ = std::make_unique<QPushButton>();
+};
+
+}  // namespace
+
+std::unique_ptr<ButtonPeer> MakePeer(TButton& button) {
+  return std::make_unique<ButtonWidget>(button);
 }
 
-void TButton::Click() {
-  Button()->click();
-}
-
-QPushButton* TButton::Button() const {
-  return static_cast<QPushButton*>(Widget());
+QWidget* Widget(const TButton& button) {
+  return static_cast<const ButtonWidget&>(button.Peer()).Widget();
 }

@@ -1,6 +1,4 @@
-// The main window on Qt: its settings, its create handler and its closing.
-#include "form.h"
-
+// The form on Qt: a top-level widget with the form's settings, its frame and its closing.
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
@@ -11,7 +9,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "screen.h"
+#include "device_pixels.h"
+#include "face.h"
+#include "form.h"
+#include "widgets.h"
 
 namespace {
 
@@ -31,18 +32,15 @@ QColor ToQColor(TColor color) {
   return QColor::fromRgb(ToPixel(color));
 }
 
-}  // namespace
-
-class TForm::Window : public QWidget {
+class Window : public QWidget {
  public:
-  Window() {
+  explicit Window(TForm& form) : form_(form) {
     setAttribute(Qt::WA_QuitOnClose, false);  // the application decides when to quit
     setAutoFillBackground(true);
   }
 
   // The outer size asked for, in logical pixels; the client area is smaller by the frame.
   QSize outer{640, 480};
-  std::function<void()> closed;
 
   // Frame size: zero until a window manager has framed the window.
   QSize Frame() const { return frameGeometry().size() - size(); }
@@ -73,134 +71,94 @@ class TForm::Window : public QWidget {
 
   void closeEvent(QCloseEvent* event) override {
     QWidget::closeEvent(event);
-    if (event->isAccepted() && closed) closed();
+    if (event->isAccepted() && form_.OnClosed) form_.OnClosed();
   }
 
  private:
+  TForm& form_;
   bool framed_ = false;
 };
 
-TForm::TForm(TComponent* owner)
-    : TWinControl(owner, new Window), window_(static_cast<Window*>(Widget())) {
-  QAccessible::installFactory(&Window::Accessible);  // Qt keeps one of each
-  FitOuterSize();
-  SetColor(color_);
-  window_->closed = [this] {
-    if (OnClosed) OnClosed();
-  };
-}
-
-TForm::~TForm() = default;
-
-std::string TForm::Caption() const {
-  return window_->windowTitle().toStdString();
-}
-void TForm::SetCaption(const std::string& caption) {
-  window_->setWindowTitle(QString::fromStdString(caption));
-}
-
-void TForm::SetColor(TColor color) {
-  color_ = color;
-  QPalette palette = window_->palette();
-  palette.setColor(QPalette::Window, ToQColor(color));
-  window_->setPalette(palette);
-}
-
-void TForm::SetFont(const TFont& font) {
-  font_ = font;
-  QFont qfont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  if (QFontDatabase::hasFamily(QString::fromStdString(font.Name))) {
-    qfont.setFamily(QString::fromStdString(font.Name));
+class FormWidget : public FormPeer {
+ public:
+  explicit FormWidget(TForm& form) : form_(form), window_(new Window(form)) {
+    QAccessible::installFactory(&Window::Accessible);  // Qt keeps one of each
   }
-  qfont.setPixelSize(std::max(ToLogical(std::abs(font.Height), DeviceRatio(*window_)), 1));
-  qfont.setBold(false);
-  qfont.setItalic(false);
-  qfont.setUnderline(false);
-  qfont.setStrikeOut(false);
-  window_->setFont(qfont);
-  QPalette palette = window_->palette();
-  palette.setColor(QPalette::WindowText, ToQColor(font.Color));
-  window_->setPalette(palette);
-}
+  ~FormWidget() override { delete window_; }
 
-int TForm::Left() const {
-  return ToDevice(window_->frameGeometry().x(), DeviceRatio(*window_));
-}
-int TForm::Top() const {
-  return ToDevice(window_->frameGeometry().y(), DeviceRatio(*window_));
-}
-int TForm::Width() const {
-  return ToDevice(window_->frameGeometry().width(), DeviceRatio(*window_));
-}
-int TForm::Height() const {
-  return ToDevice(window_->frameGeometry().height(), DeviceRatio(*window_));
-}
+  QWidget* Widget() const { return window_; }
 
-// A top-level widget's position is that of its frame.
-void TForm::SetLeft(int left) {
-  left_ = left;
-  window_->move(ToLogical(left_, DeviceRatio(*window_)), window_->frameGeometry().y());
-}
-void TForm::SetTop(int top) {
-  top_ = top;
-  window_->move(window_->frameGeometry().x(), ToLogical(top_, DeviceRatio(*window_)));
-}
-
-void TForm::SetWidth(int width) {
-  width_ = width;
-  FitOuterSize();
-}
-
-void TForm::SetHeight(int height) {
-  height_ = height;
-  FitOuterSize();
-}
-
-void TForm::FitOuterSize() {
-  const double ratio = DeviceRatio(*window_);
-  window_->outer = QSize(ToLogical(width_, ratio), ToLogical(height_, ratio));
-  window_->FitOuterSize();
-}
-
-void TForm::AfterConstruction() {
-  ChangeScale(Screen().PixelsPerInch());
-  if (OnCreate) OnCreate(this);
-}
-
-void TForm::ChangeScale(double pixelsPerInch) {
-  if (pixelsPerInch == kDesignPixelsPerInch) return;  // every pixel as set
-  SetLeft(ScaleSetting(left_, pixelsPerInch));
-  SetTop(ScaleSetting(top_, pixelsPerInch));
-  width_ = ScaleSetting(width_, pixelsPerInch);
-  height_ = ScaleSetting(height_, pixelsPerInch);
-  FitOuterSize();
-  TFont font = font_;
-  font.Height = ScaleSetting(font.Height, pixelsPerInch);
-  SetFont(font);
-  for (TComponent* component : Components()) {
-    if (auto* control = dynamic_cast<TWinControl*>(component)) control->ChangeScale(pixelsPerInch);
+  void Changed() override {
+    window_->setWindowTitle(QString::fromStdString(form_.Caption()));
+    const TFont& font = form_.Font();
+    QFont qfont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (QFontDatabase::hasFamily(QString::fromStdString(font.Name))) {
+      qfont.setFamily(QString::fromStdString(font.Name));
+    }
+    qfont.setPixelSize(std::max(ToLogical(std::abs(font.Height), DeviceRatio(*window_)), 1));
+    qfont.setBold(false);
+    qfont.setItalic(false);
+    qfont.setUnderline(false);
+    qfont.setStrikeOut(false);
+    window_->setFont(qfont);
+    QPalette palette = window_->palette();
+    palette.setColor(QPalette::Window, ToQColor(form_.Color()));
+    palette.setColor(QPalette::WindowText, ToQColor(font.Color));
+    window_->setPalette(palette);
   }
-}
 
-void TForm::Show() {
-  window_->show();
-  // Without a window manager the window is never activated and nothing would have the
-  // focus: give it to the first control in tab order now, and ask for activation.
-  if (window_->focusWidget() == nullptr) {
-    for (QWidget* w = window_->nextInFocusChain(); w != window_; w = w->nextInFocusChain()) {
-      if (w->isVisibleTo(window_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-        w->setFocus(Qt::ActiveWindowFocusReason);
-        break;
+  // A top-level widget's position is that of its frame.
+  void Moved() override {
+    const double ratio = DeviceRatio(*window_);
+    const ScreenRect set = form_.Placement();
+    window_->move(ToLogical(set.left, ratio), ToLogical(set.top, ratio));
+  }
+
+  void Resized() override {
+    const double ratio = DeviceRatio(*window_);
+    const ScreenRect set = form_.Placement();
+    window_->outer = QSize(ToLogical(set.width, ratio), ToLogical(set.height, ratio));
+    window_->FitOuterSize();
+  }
+
+  void Show() override {
+    window_->show();
+    // Without a window manager the window is never activated and nothing would have the
+    // focus: give it to the first control in tab order now, and ask for activation.
+    if (window_->focusWidget() == nullptr) {
+      for (QWidget* w = window_->nextInFocusChain(); w != window_; w = w->nextInFocusChain()) {
+        if (w->isVisibleTo(window_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+          w->setFocus(Qt::ActiveWindowFocusReason);
+          break;
+        }
       }
     }
+    window_->activateWindow();
   }
-  window_->activateWindow();
+
+  void Close() override { window_->close(); }
+
+  bool Visible() const override { return window_->isVisible(); }
+
+  std::optional<ScreenRect> Outer() const override {
+    const double ratio = DeviceRatio(*window_);
+    const QRect frame = window_->frameGeometry();
+    return ScreenRect{ToDevice(frame.x(), ratio), ToDevice(frame.y(), ratio),
+                      ToDevice(frame.width(), ratio), ToDevice(frame.height(), ratio)};
+  }
+
+ private:
+  TForm& form_;
+  Window* window_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<FormPeer> MakePeer(TForm& form) {
+  return std::make_unique<FormWidget>(form);
 }
 
-void TForm::Close() {
-  window_->close();
-}
-
-bool TForm::Visible() const {
-  return window_->isVisible();
+// Every window this face makes is a form's.
+QWidget* Widget(const TWinControl& control) {
+  return static_cast<const FormWidget&>(control.Peer()).Widget();
 }

@@ -1,4 +1,4 @@
-// The image control: its bitmap made on first use, and painted by copying it.
+// The image control on Qt: a widget that paints the control's bitmap by copying it.
 #include "image.h"
 
 #include <QImage>
@@ -8,22 +8,56 @@
 #include <cmath>
 #include <cstdint>
 
-#include "screen.h"
-#include "wincontrol.h"
+#include "device_pixels.h"
+#include "face.h"
+#include "widgets.h"
 
-class TImage::Widget : public QWidget {
+namespace {
+
+class ImageWidget : public QWidget, public ImagePeer {
  public:
   // No background of its own: where the control shows no bitmap, the parent's shows.
-  explicit Widget(const TImage& image) : image_(image) {}
+  explicit ImageWidget(const TImage& image) : image_(image) {}
+
+  void Changed() override {
+    QWidget* const parent = image_.Parent() != nullptr ? Widget(*image_.Parent()) : nullptr;
+    if (parentWidget() != parent) setParent(parent);
+    Place(image_.Left(), image_.Top(), image_.Width(), image_.Height());
+    setAttribute(Qt::WA_OpaquePaintEvent, image_.HasPicture() && covers_);
+    setEnabled(image_.Enabled());
+    setVisible(image_.Visible() && parent != nullptr);
+    update();
+  }
 
   // Coalesces the many drawing calls of one tick or click into one repaint.
-  void MarkChanged() {
+  void Drawn() override {
     if (!updatePending_) {
       updatePending_ = true;
       update();
     }
   }
 
+  long paintCount = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    updatePending_ = false;
+    ++paintCount;
+    const TCanvas& canvas = image_.Bitmap();
+    if (!image_.HasPicture() || canvas.Width() == 0) return;
+    QImage bitmap(reinterpret_cast<const uchar*>(canvas.Bits()), canvas.Width(), canvas.Height(),
+                  canvas.Width() * 4, QImage::Format_RGB32);
+    QPainter painter(this);
+    if (ratio_ == 1) {
+      painter.drawImage(event->rect(), bitmap, event->rect());
+    } else {
+      // One bitmap pixel to one device pixel; the painter clips to what needs painting.
+      bitmap.setDevicePixelRatio(ratio_);
+      painter.drawImage(offset_, bitmap);
+    }
+  }
+
+ private:
   // Covers the device rectangle with whole logical pixels; where a logical pixel is several
   // device pixels and the rectangle does not start on one, the bitmap is drawn that far in.
   void Place(int left, int top, int width, int height) {
@@ -39,35 +73,12 @@ class TImage::Widget : public QWidget {
         QPoint(below(left), below(top)),
         QPoint(above(std::int64_t{left} + width) - 1, above(std::int64_t{top} + height) - 1));
     offset_ = QPointF(left / ratio_ - logical.x(), top / ratio_ - logical.y());
+    // Whether the bitmap fills the whole widget, so that nothing beneath need be painted.
     covers_ = offset_.isNull() && logical.width() * ratio_ == width &&
               logical.height() * ratio_ == height;
     setGeometry(logical);
   }
 
-  // Whether the bitmap fills the whole widget, so that nothing beneath need be painted.
-  bool Covers() const { return covers_; }
-
-  long paintCount = 0;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    updatePending_ = false;
-    ++paintCount;
-    const TCanvas& canvas = image_.canvas_;
-    if (!image_.hasPicture_ || canvas.Width() == 0) return;
-    QImage bitmap(reinterpret_cast<const uchar*>(canvas.Bits()), canvas.Width(), canvas.Height(),
-                  canvas.Width() * 4, QImage::Format_RGB32);
-    QPainter painter(this);
-    if (ratio_ == 1) {
-      painter.drawImage(event->rect(), bitmap, event->rect());
-    } else {
-      // One bitmap pixel to one device pixel; the painter clips to what needs painting.
-      bitmap.setDevicePixelRatio(ratio_);
-      painter.drawImage(offset_, bitmap);
-    }
-  }
-
- private:
   const TImage& image_;
   bool updatePending_ = false;
   double ratio_ = 1;
@@ -75,72 +86,16 @@ class TImage::Widget : public QWidget {
   bool covers_ = true;
 };
 
-TImage::TImage(TComponent* owner) : TComponent(owner), widget_(std::make_unique<Widget>(*this)) {
-  Place();
-  canvas_.OnRepaint = [this] { widget_->MarkChanged(); };
+}  // namespace
+
+std::unique_ptr<ImagePeer> MakePeer(TImage& image) {
+  return std::make_unique<ImageWidget>(image);
 }
 
-TImage::~TImage() = default;
-
-void TImage::SetParent(TWinControl* parent) {
-  parent_ = parent;
-  widget_->setParent(parent != nullptr ? parent->Widget() : nullptr);
-  Place();
-  widget_->setVisible(visible_ && parent != nullptr);
+QWidget* Widget(const TImage& image) {
+  return static_cast<ImageWidget*>(&image.Peer());
 }
 
-void TImage::SetLeft(int left) {
-  left_ = left;
-  Place();
-}
-
-void TImage::SetTop(int top) {
-  top_ = top;
-  Place();
-}
-
-void TImage::SetWidth(int width) {
-  width_ = width;
-  Place();
-}
-
-void TImage::SetHeight(int height) {
-  height_ = height;
-  Place();
-}
-
-void TImage::ClearPicture() {
-  hasPicture_ = false;
-  canvas_.SetSize(0, 0);
-  widget_->setAttribute(Qt::WA_OpaquePaintEvent, false);
-  widget_->update();
-}
-
-void TImage::SetEnabled(bool enabled) {
-  enabled_ = enabled;
-  widget_->setEnabled(enabled);
-}
-
-void TImage::SetVisible(bool visible) {
-  visible_ = visible;
-  widget_->setVisible(visible_ && parent_ != nullptr);
-}
-
-TCanvas* TImage::Canvas() {
-  if (!hasPicture_) {
-    hasPicture_ = true;
-    canvas_.SetSize(width_, height_);
-    widget_->setAttribute(Qt::WA_OpaquePaintEvent, widget_->Covers());
-    widget_->update();
-  }
-  return &canvas_;
-}
-
-void TImage::Place() {
-  widget_->Place(left_, top_, width_, height_);
-  if (hasPicture_) widget_->setAttribute(Qt::WA_OpaquePaintEvent, widget_->Covers());
-}
-
-long TImage::PaintCount() const {
-  return widget_->paintCount;
+long PaintCount(const TImage& image) {
+  return static_cast<const ImageWidget&>(image.Peer()).paintCount;
 }

@@ -1,30 +1,33 @@
-// The timer on Qt: its interval, its handler and whether it runs.
+// The timer on Qt: a precise QTimer that runs the timer's OnTimer at its period.
 #include "timer.h"
 
 #include <QTimer>
-#include <algorithm>
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner), clock_(std::make_unique<QTimer>()) {
-  clock_->setTimerType(Qt::PreciseTimer);
-  QObject::connect(clock_.get(), &QTimer::timeout, clock_.get(), [this] {
-    if (OnTimer) OnTimer();
-  });
-  Restart();
-}
+#include "face.h"
 
-TTimer::~TTimer() = default;
+namespace {
 
-void TTimer::SetInterval(int milliseconds) {
-  interval_ = milliseconds;
-  Restart();
-}
+class TimerClock : public TimerPeer {
+ public:
+  explicit TimerClock(TTimer& timer) : timer_(timer) {
+    clock_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&clock_, &QTimer::timeout, &clock_, [this] {
+      if (timer_.OnTimer) timer_.OnTimer();
+    });
+  }
 
-void TTimer::SetEnabled(bool enabled) {
-  enabled_ = enabled;
-  Restart();
-}
+  void Changed() override {
+    clock_.stop();
+    if (timer_.Period() > 0) clock_.start(timer_.Period());
+  }
 
-void TTimer::Restart() {
-  clock_->stop();
-  if (enabled_ && interval_ > 0) clock_->start(std::max(interval_, kMinimumPeriodMs));
+ private:
+  TTimer& timer_;
+  QTimer clock_;
+};
+
+}  // namespace
+
+std::unique_ptr<TimerPeer> MakePeer(TTimer& timer) {
+  return std::make_unique<TimerClock>(timer);
 }

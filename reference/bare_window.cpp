@@ -1,8 +1,7 @@
 // A bare window to own a table in tests, with no button and no create handler.
 #include "bare_window.h"
 
-#include <QWidget>
-
-BareWindow::BareWindow() : TWinControl(nullptr, new QWidget) {
-  Widget()->resize(800, 600);
+BareWindow::BareWindow(Workers* pool) : TForm(nullptr), pool_(pool) {
+  SetWidth(800);
+  SetHeight(600);
 }

@@ -1,9 +1,17 @@
 #pragma once
 
-#include "wincontrol.h"
+#include "form.h"
 
-// A bare 800 x 600 window to put controls on, never shown unless asked.
-class BareWindow : public TWinControl {
+class Workers;
+
+// A bare 800 x 600 window to put controls on, with no button and no create handler, never
+// shown unless asked. Its controls draw on `pool`'s threads, if given.
+class BareWindow : public TForm {
  public:
-  BareWindow();
+  explicit BareWindow(Workers* pool = nullptr);
+
+  Workers* Pool() override { return pool_; }
+
+ private:
+  Workers* pool_ = nullptr;
 };

@@ -9,7 +9,8 @@
 
 #include "bare_window.h"
 #include "image.h"
-#include "screen.h"
+#include "device_pixels.h"
+#include "widgets.h"
 
 // Run with QT_SCALE_FACTOR set, so that every logical pixel is several device pixels, or a
 // fraction more than one, as on a Wayland desktop at 200 % or 150 %.
@@ -19,10 +20,10 @@ constexpr QRgb kBackground = qRgb(0x12, 0x34, 0x56);
 
 TEST(ImageOnADenserScreen, EachBitmapPixelIsOneDevicePixelAtTheDevicePlace) {
   BareWindow window;
-  window.Widget()->setAutoFillBackground(true);
+  Widget(window)->setAutoFillBackground(true);
   QPalette palette;
   palette.setColor(QPalette::Window, kBackground);
-  window.Widget()->setPalette(palette);
+  Widget(window)->setPalette(palette);
   TImage* image = new TImage(&window);  // owned by the window
   image->SetParent(&window);
   // A place inside a logical pixel: left at a ratio of 2, top at 1.5.
@@ -35,12 +36,12 @@ TEST(ImageOnADenserScreen, EachBitmapPixelIsOneDevicePixelAtTheDevicePlace) {
   canvas->Ellipse(3, 4, 40, 37);
   canvas->Pen.Color = canvas->Brush.Color = clBlue;
   canvas->Ellipse(50, 20, 60, 30);
-  window.Widget()->show();
+  Widget(window)->show();
   QApplication::processEvents();
 
-  const double ratio = DeviceRatio(*window.Widget());
-  const QImage shown = window.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(shown.width(), ToDevice(window.Widget()->width(), ratio));
+  const double ratio = DeviceRatio(*Widget(window));
+  const QImage shown = Widget(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.width(), ToDevice(Widget(window)->width(), ratio));
   long wrong = 0;
   for (int y = 8; y < 10 + 45 + 2; ++y) {
     for (int x = 15; x < 17 + 71 + 2; ++x) {

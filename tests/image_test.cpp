@@ -8,25 +8,26 @@
 
 #include "bare_window.h"
 #include "image.h"
+#include "widgets.h"
 
 namespace {
 
 class Image : public testing::Test {
  protected:
   Image() {
-    window.Widget()->setAutoFillBackground(true);
+    Widget(window)->setAutoFillBackground(true);
     QPalette palette;
     palette.setColor(QPalette::Window, QColor(0x12, 0x34, 0x56));
-    window.Widget()->setPalette(palette);
+    Widget(window)->setPalette(palette);
     image->SetParent(&window);
     image->SetLeft(10);
     image->SetTop(20);
     image->SetWidth(50);
     image->SetHeight(40);
-    window.Widget()->show();
+    Widget(window)->show();
   }
   // What the window shows at (x, y) of its client area.
-  QRgb Shown(int x, int y) { return window.Widget()->grab().toImage().pixel(x, y); }
+  QRgb Shown(int x, int y) { return Widget(window)->grab().toImage().pixel(x, y); }
 
   BareWindow window;
   TImage* image = new TImage(&window);  // owned by the window
@@ -57,14 +58,14 @@ TEST_F(Image, ShowsWhatIsDrawnAtItsPlaceOnTheParent) {
 TEST_F(Image, DrawingMarksTheControlForOneRepaintButColoursDoNot) {
   TCanvas* canvas = image->Canvas();
   QApplication::processEvents();
-  const long before = image->PaintCount();
+  const long before = PaintCount(*image);
   canvas->Pen.Color = canvas->Brush.Color = clBlue;
   QApplication::processEvents();
-  EXPECT_EQ(image->PaintCount(), before);
+  EXPECT_EQ(PaintCount(*image), before);
   for (int i = 0; i < 100; ++i)
     canvas->Ellipse(i % 40, 0, i % 40 + 8, 8);
   QApplication::processEvents();
-  EXPECT_EQ(image->PaintCount(), before + 1);
+  EXPECT_EQ(PaintCount(*image), before + 1);
 }
 
 TEST_F(Image, EmptiedPictureKeepsItsCanvasUsable) {

@@ -80,7 +80,7 @@ std::vector<std::uint32_t> Draw(const Scene& s, const std::vector<std::vector<Qu
     queue.Reserve(discs.size());
     for (const QueuedDisc& d : discs)
       queue.Push(d);
-    queue.DrawInto(pixels.data(), workers);
+    queue.DrawInto(pixels.data(), &workers);
   }
   return pixels;
 }
@@ -116,8 +116,8 @@ TEST(ParallelDraw, BandsOnThreadsGiveThePixelsOfOneThread) {
   }
 }
 
-// Through the canvas and its pool, against the rule pixel by pixel: the canvas drawing
-// with every thread its pool has, and limited to one.
+// Through the canvas, against the rule pixel by pixel: the canvas drawing on a pool of
+// threads, and on the caller's thread alone.
 TEST(ParallelDraw, CanvasFollowsThePixelRule) {
   const Scene s{"overlapping discs", 240, 180, 6000, 1, 30};
   const std::vector<QueuedDisc> discs = Discs(s, 7);
@@ -127,11 +127,9 @@ TEST(ParallelDraw, CanvasFollowsThePixelRule) {
       for (int px = std::max(d.x - d.radius, 0); px < std::min(d.x + d.radius, s.width); ++px)
         if (InEllipse(d.x - d.radius, d.y - d.radius, d.x + d.radius, d.y + d.radius, px, py))
           want[static_cast<std::size_t>(py) * s.width + px] = d.pixel;
-  Workers& shared = Workers::Shared();
-  constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
-  for (const std::size_t threads : {kAll, std::size_t{0}}) {
-    shared.Limit(threads);
-    TCanvas canvas;
+  Workers pool(3);
+  for (Workers* const workers : {&pool, static_cast<Workers*>(nullptr)}) {
+    TCanvas canvas(workers);
     canvas.SetSize(s.width, s.height);
     canvas.Reserve(discs.size());
     for (const QueuedDisc& d : discs) {
@@ -139,9 +137,9 @@ TEST(ParallelDraw, CanvasFollowsThePixelRule) {
       canvas.Ellipse(d.x - d.radius, d.y - d.radius, d.x + d.radius, d.y + d.radius);
     }
     const std::vector<std::uint32_t> got(canvas.Bits(), canvas.Bits() + want.size());
-    EXPECT_EQ(FirstDifference(s, want, got), "") << shared.Threads() << " threads";
+    EXPECT_EQ(FirstDifference(s, want, got), "") << (workers != nullptr ? "on" : "without")
+                                                  << " the pool";
   }
-  shared.Limit(kAll);
 }
 
 }  // namespace

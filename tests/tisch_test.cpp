@@ -42,7 +42,6 @@ TEST_F(TischTest, CreatePlacesTheSurfaceOnTheOwnerAndTheTimerAtRest) {
   EXPECT_EQ(tisch.bild->Width(), 700);
   EXPECT_EQ(tisch.bild->Height(), 500);
   EXPECT_FALSE(tisch.bild->HasPicture());
-  EXPECT_FALSE(tisch.bild->Transparent());
   EXPECT_TRUE(tisch.bild->Enabled());
   EXPECT_TRUE(tisch.bild->Visible());
   EXPECT_TRUE(tisch.kreise.empty());

@@ -19,6 +19,7 @@
 #include "image.h"
 #include "random.h"
 #include "screen.h"
+#include "widgets.h"
 #include "timer.h"
 
 namespace {
@@ -29,8 +30,8 @@ class MainWindow : public testing::Test {
   MainWindow() { application.CreateForm(Form1); }
   ~MainWindow() override { RandomClock = realClock; }
 
-  QWidget* Window() const { return Form1->Widget(); }
-  QWidget* Button() const { return Form1->Button2->Widget(); }
+  QWidget* Window() const { return Widget(*Form1); }
+  QWidget* Button() const { return Widget(*Form1->Button2); }
   // The table's surface: the one child of the window besides the button.
   QWidget* Surface() const {
     for (QWidget* child : Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -125,12 +126,12 @@ TEST(DenserScreen, ScalesTheWindowsSettingsButTheTableKeepsItsPixels) {
       TApplication application("Project1");
       application.CreateForm(Form1);
       EXPECT_EQ(QRect(Form1->Left(), Form1->Top(), Form1->Width(), Form1->Height()), c.window);
-      EXPECT_EQ(Form1->Widget()->geometry(), c.window);  // one device pixel per logical here
+      EXPECT_EQ(Widget(*Form1)->geometry(), c.window);  // one device pixel per logical here
       const TButton& button = *Form1->Button2;
       EXPECT_EQ(QRect(button.Left(), button.Top(), button.Width(), button.Height()), c.button);
-      EXPECT_EQ(button.Widget()->geometry(), c.button);
+      EXPECT_EQ(Widget(button)->geometry(), c.button);
       EXPECT_EQ(Form1->Font().Height, -c.fontPixels);
-      EXPECT_EQ(QFontInfo(button.Widget()->font()).pixelSize(), c.fontPixels);
+      EXPECT_EQ(QFontInfo(Widget(button)->font()).pixelSize(), c.fontPixels);
       const TImage& bild = *Tisch->bild;
       EXPECT_EQ(QRect(bild.Left(), bild.Top(), bild.Width(), bild.Height()),
                 QRect(16, 16, 700, 500));
@@ -280,7 +281,7 @@ class Recorder : public TForm {
       sawSender = sender == this;
       sawReference = recorder == this;
       sawSettings = Caption() == "recorder";
-      sawWindow = Widget()->isVisible() || Widget()->testAttribute(Qt::WA_WState_Created);
+      sawWindow = Widget(*this)->isVisible() || Widget(*this)->testAttribute(Qt::WA_WState_Created);
     };
   }
   bool sawSender = false;
@@ -309,9 +310,9 @@ TEST(Application, RunShowsTheMainWindowUntilItIsClosedAndTheTableEndsWithIt) {
     application.CreateForm(Form1);
     QTimer::singleShot(0, [&] {
       shownWithFocus =
-          Form1->Visible() && Form1->Widget()->focusWidget() == Form1->Button2->Widget();
+          Form1->Visible() && Widget(*Form1)->focusWidget() == Widget(*Form1->Button2);
       Form1->Button2->Click();
-      Form1->Widget()->close();  // as the window manager's close does
+      Widget(*Form1)->close();  // as the window manager's close does
     });
     application.Run();
     EXPECT_FALSE(Form1->Visible());

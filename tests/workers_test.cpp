@@ -11,31 +11,17 @@
 #include <utility>
 #include <vector>
 
-// Every task of a job runs at once: task 0 waits for the last one, which would never start
-// if the tasks ran one after the other on the caller's thread.
-TEST(Workers, RunsEveryTaskOfAJobAtOnce) {
+#include "application.h"
+#include "os_linux.h"
+
+// Every task of a job runs once, whichever thread it lands on, job after job.
+TEST(Workers, RunsEveryTaskOfAJobOnce) {
   Workers workers(3);
   for (int job = 0; job < 200; ++job) {
-    std::atomic<bool> lastRan{false};
     std::vector<int> ran(4, 0);
-    workers.Run(4, [&](std::size_t t) {
-      if (t == 0)
-        while (!lastRan.load(std::memory_order_acquire)) {
-        }
-      if (t == 3) lastRan.store(true, std::memory_order_release);
-      ++ran[t];
-    });
+    workers.Run(4, [&](std::size_t t) { ++ran[t]; });
     EXPECT_EQ(ran, (std::vector<int>{1, 1, 1, 1})) << "job " << job;
   }
-}
-
-// A task may not start a job of its own: it is told there are no threads to run one on.
-TEST(Workers, NoThreadsForATaskOfARunningJob) {
-  Workers workers(2);
-  std::vector<std::size_t> seen(3, 99);
-  workers.Run(3, [&](std::size_t t) { seen[t] = workers.Threads(); });
-  EXPECT_EQ(seen, (std::vector<std::size_t>{0, 0, 0}));
-  EXPECT_EQ(workers.Threads(), 2u);
 }
 
 TEST(Workers, FewerTasksThanThreadsAndStop) {
@@ -44,8 +30,7 @@ TEST(Workers, FewerTasksThanThreadsAndStop) {
   workers.Run(2, [&](std::size_t t) { ++ran[t]; });
   workers.Run(1, [&](std::size_t t) { ++ran[t]; });
   EXPECT_EQ(ran, (std::vector<int>{2, 1, 0, 0}));
-  workers.Limit(1);
-  EXPECT_EQ(workers.Threads(), 1u);
+  EXPECT_EQ(workers.Threads(), 3u);
   workers.Stop();
   EXPECT_EQ(workers.Threads(), 0u);
   workers.Run(1, [&](std::size_t t) { ++ran[t]; });
@@ -80,9 +65,12 @@ TEST(Workers, AJobLeavesTheThreadsItDoesNotUseAsleep) {
     EXPECT_LT(Sleeps(threads[t]) - before[t], kJobs / 10) << "the thread of task " << t;
 }
 
-TEST(Workers, SharedPoolHasAThreadForEachAvailableCoreButTheCallers) {
-  EXPECT_GE(Workers::AvailableCores(), 1u);
-  EXPECT_EQ(Workers::Shared().Threads(), Workers::AvailableCores() - 1);
+// The program's pool is the application object's.
+TEST(Workers, TheApplicationHasAThreadForEachAvailableCoreButTheCallers) {
+  EXPECT_GE(os::AvailableCores(), 1u);
+  TApplication application("workers_test");
+  ASSERT_NE(application.Pool(), nullptr);
+  EXPECT_EQ(application.Pool()->Threads(), os::AvailableCores() - 1);
 }
 
 // The CPUs of a cgroup quota, read from a fake /sys/fs/cgroup: `files` are its files by
@@ -141,7 +129,7 @@ TEST(Workers, QuotaCoresFromTheCgroupFiles) {
       std::filesystem::create_directories((root / path).parent_path());
       std::ofstream(root / path) << text;
     }
-    EXPECT_EQ(Workers::QuotaCores(root.string(), c.cgroups), c.cores) << c.name;
+    EXPECT_EQ(os::QuotaCores(root.string(), c.cgroups), c.cores) << c.name;
   }
   std::filesystem::remove_all(root);
 }

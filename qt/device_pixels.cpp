@@ -1,13 +1,8 @@
-// The screen the program runs on: its density, read once at start.
-#include "screen.h"
+// Device pixels to Qt's logical pixels and back.
+#include "device_pixels.h"
 
 #include <QWidget>
 #include <cmath>
-
-TScreen& Screen() {
-  static TScreen screen;
-  return screen;
-}
 
 double DeviceRatio(const QWidget& widget) {
   const double ratio = widget.devicePixelRatio();

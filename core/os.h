@@ -1,0 +1,20 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// What the worker threads need of the operating system. One file per system defines it:
+// os_linux.cpp.
+namespace os {
+
+// Returns once `word` is no longer `old`; whoever changes it wakes the sleeper with WakeOne.
+void SleepWhile(std::atomic<std::uint32_t>& word, std::uint32_t old);
+// Wakes one thread sleeping on `word`, if any.
+void WakeOne(std::atomic<std::uint32_t>& word);
+
+// The cores the process may use: its CPU affinity, as taskset or a container sets it, and
+// no more than its CPU quota grants. At least 1.
+std::size_t AvailableCores();
+
+}  // namespace os

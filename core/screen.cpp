@@ -1,0 +1,7 @@
+// The one screen object.
+#include "screen.h"
+
+TScreen& Screen() {
+  static TScreen screen;
+  return screen;
+}
