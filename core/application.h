@@ -4,6 +4,7 @@
 #include <string>
 
 #include "component.h"
+#include "density.h"
 #include "form.h"
 #include "os.h"
 #include "workers.h"
@@ -19,7 +20,7 @@ class TApplication : public TComponent {
   explicit TApplication(std::string name, std::string desktopId = "");
   ~TApplication() override;
 
-  // Connects to the desktop and reads the screen's density into Screen(). Where that cannot
+  // Connects to the desktop and reads the screen's density. Where that cannot
   // be done it says why in one line on stderr and returns false, or, where the platform gives
   // up on its own, ends the process with exit code 1; after false nothing else may be called.
   // Without Initialize the forms use the desktop's application object if one exists.
@@ -32,7 +33,7 @@ class TApplication : public TComponent {
     T* form = new T(this);
     reference = form;
     if (mainForm_ == nullptr) mainForm_ = form;
-    form->AfterConstruction();
+    form->AfterConstruction(pixelsPerInch_);
   }
 
   TForm* MainForm() const { return mainForm_; }
@@ -43,6 +44,11 @@ class TApplication : public TComponent {
   // end, so that none outlives the message loop.
   void Run();
 
+  // The density of the screen the forms open on, by which the forms made here scale their
+  // settings: 96 until Initialize has asked the desktop.
+  double PixelsPerInch() const { return pixelsPerInch_; }
+  void SetPixelsPerInch(double pixelsPerInch) { pixelsPerInch_ = pixelsPerInch; }
+
   // One thread for each core the process may use, the caller's aside.
   Workers* Pool() override { return &pool_; }
 
@@ -52,6 +58,7 @@ class TApplication : public TComponent {
   TForm* mainForm_ = nullptr;
   std::string name_;
   std::string desktopId_;
+  double pixelsPerInch_ = kDesignPixelsPerInch;
   Workers pool_{os::AvailableCores() - 1};
   std::unique_ptr<ApplicationPeer> peer_;  // made last, once the settings exist
 };

@@ -3,7 +3,6 @@
 
 #include "control.h"
 #include "density.h"
-#include "screen.h"
 
 TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(MakePeer(*this)) {
   peer_->Resized();
@@ -61,8 +60,8 @@ void TForm::SetHeight(int height) {
   peer_->Resized();
 }
 
-void TForm::AfterConstruction() {
-  ChangeScale(Screen().PixelsPerInch());
+void TForm::AfterConstruction(double pixelsPerInch) {
+  ChangeScale(pixelsPerInch);
   if (OnCreate) OnCreate(this);
 }
 

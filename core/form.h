@@ -50,9 +50,9 @@ class TForm : public TWinControl {
   // Called once the window has been closed, by the user or by Close().
   std::function<void()> OnClosed;
 
-  // The last step of making a form: scales its settings and those of its controls to
-  // Screen().PixelsPerInch(), then runs OnCreate.
-  void AfterConstruction();
+  // The last step of making a form: scales its settings and those of its controls to the
+  // density of the screen it opens on, then runs OnCreate.
+  void AfterConstruction(double pixelsPerInch);
 
   // Scales settings made for 96 pixels per inch to a screen of the given density: places,
   // sizes and fonts, the form's and its controls'.

@@ -2,15 +2,27 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
+#include <utility>
 
-// The program's pseudo-random source: uniform integers, reseeded from a clock.
+// A pseudo-random source: uniform integers, reseeded from a clock. Whoever draws from it owns
+// one; two sources reseeded from the same clock value make the same draws after it.
+class RandomSource {
+ public:
+  using Clock = std::function<std::uint64_t()>;
 
-// The clock that Randomize reads; by default the monotonic clock in nanoseconds. Tests set
-// it to hold the clock still.
-extern std::function<std::uint64_t()> RandomClock;
+  // clock: what Randomize reads; the monotonic clock in nanoseconds unless given.
+  explicit RandomSource(Clock clock = MonotonicNanoseconds) : clock_(std::move(clock)) {}
 
-// Reseeds the generator from RandomClock(): the same clock value, the same draws after it.
-void Randomize();
+  // Reseeds the generator from the clock.
+  void Randomize() { generator_.seed(clock_()); }
 
-// A uniform integer in 0 ... n - 1 (0 when n < 1).
-std::int32_t Random(std::int32_t n);
+  // A uniform integer in 0 ... n - 1 (0 when n < 1).
+  std::int32_t Random(std::int32_t n);
+
+  static std::uint64_t MonotonicNanoseconds();
+
+ private:
+  Clock clock_;
+  std::mt19937_64 generator_;
+};

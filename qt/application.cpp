@@ -24,7 +24,6 @@
 
 #include "density.h"
 #include "face.h"
-#include "screen.h"
 #include "utf8_locale.h"
 
 namespace {
@@ -207,7 +206,7 @@ void PassOnMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 
 class QtApplication : public ApplicationPeer {
  public:
-  explicit QtApplication(const TApplication& application)
+  explicit QtApplication(TApplication& application)
       : application_(application), argument_(application.Name()) {
     argv_[0] = argument_.data();
   }
@@ -218,7 +217,7 @@ class QtApplication : public ApplicationPeer {
   void Ending() override;
 
  private:
-  const TApplication& application_;
+  TApplication& application_;  // told the density it reads
   std::string argument_;  // argv[0], which Qt may rewrite
   int argc_ = 1;
   char* argv_[2] = {nullptr, nullptr};
@@ -311,7 +310,7 @@ bool QtApplication::Initialize() {
   density.platformRatio = screen->devicePixelRatio();
   density.screenName = screen->name().toStdString();
   density.screenIndex = static_cast<int>(QGuiApplication::screens().indexOf(screen));
-  Screen().SetPixelsPerInch(ScreenDensity(density));
+  application_.SetPixelsPerInch(ScreenDensity(density));
   QApplication::setQuitOnLastWindowClosed(false);
   if (!application_.DesktopId().empty())
     QGuiApplication::setDesktopFileName(QString::fromStdString(application_.DesktopId()));

@@ -18,7 +18,6 @@
 #include "button_ball.h"
 #include "image.h"
 #include "random.h"
-#include "screen.h"
 #include "widgets.h"
 #include "timer.h"
 
@@ -28,7 +27,6 @@ namespace {
 class MainWindow : public testing::Test {
  protected:
   MainWindow() { application.CreateForm(Form1); }
-  ~MainWindow() override { RandomClock = realClock; }
 
   QWidget* Window() const { return Widget(*Form1); }
   QWidget* Button() const { return Widget(*Form1->Button2); }
@@ -40,11 +38,10 @@ class MainWindow : public testing::Test {
     return nullptr;
   }
   void HoldClockAt(std::uint64_t now) {
-    RandomClock = [now] { return now; };
+    Form1->random = RandomSource([now] { return now; });
   }
   const Tkreis& LastBall() const { return *Tisch->kreise.back(); }
 
-  std::function<std::uint64_t()> realClock = RandomClock;
   TApplication application{"Project1"};
 };
 
@@ -121,9 +118,9 @@ TEST(DenserScreen, ScalesTheWindowsSettingsButTheTableKeepsItsPixels) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pixelsPerInch);
-    Screen().SetPixelsPerInch(c.pixelsPerInch);
     {
       TApplication application("Project1");
+      application.SetPixelsPerInch(c.pixelsPerInch);
       application.CreateForm(Form1);
       EXPECT_EQ(QRect(Form1->Left(), Form1->Top(), Form1->Width(), Form1->Height()), c.window);
       EXPECT_EQ(Widget(*Form1)->geometry(), c.window);  // one device pixel per logical here
@@ -138,7 +135,6 @@ TEST(DenserScreen, ScalesTheWindowsSettingsButTheTableKeepsItsPixels) {
       EXPECT_EQ(Tisch->bild->Canvas()->Width(), 700);
       EXPECT_EQ(Tisch->bild->Canvas()->Height(), 500);
     }
-    Screen().SetPixelsPerInch(kDesignPixelsPerInch);
   }
 }
 
@@ -165,8 +161,9 @@ TEST_F(MainWindow, ClickReseedsAndMakesTheButtonBall) {
     HoldClockAt(now);
     Form1->Button2->Click();
     // The same clock value, the same draws.
-    Randomize();
-    const ButtonBall want = DrawButtonBall(Random);
+    RandomSource same([now] { return now; });
+    same.Randomize();
+    const ButtonBall want = DrawButtonBall([&](std::int32_t n) { return same.Random(n); });
     const Tkreis& k = LastBall();
     EXPECT_EQ(k.vx, want.vx);
     EXPECT_EQ(k.vy, want.vy);

@@ -6,7 +6,6 @@
 
 #include "button_ball.h"
 #include "image.h"
-#include "random.h"
 #include "timer.h"
 
 TForm1* Form1 = nullptr;
@@ -53,7 +52,7 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
 }
 
 void TForm1::Button2Click(TObject* /*Sender*/) {
-  Randomize();
-  const ButtonBall b = DrawButtonBall(Random);
+  random.Randomize();
+  const ButtonBall b = DrawButtonBall([this](std::int32_t n) { return random.Random(n); });
   Tisch->NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
 }

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "form.h"
 #include "klassen.h"
+#include "random.h"
 
 // The main window: the table on the left, one button at the top right that adds a ball.
 class TForm1 : public TForm {
@@ -11,6 +12,8 @@ class TForm1 : public TForm {
   ~TForm1() override;
 
   TButton* Button2 = nullptr;  // "Ball dazu"
+  // The button's balls, reseeded from its clock on every click.
+  RandomSource random;
 
   // Makes the table on this window and starts its timer.
   void FormCreate(TObject* Sender);
