@@ -1,8 +1,6 @@
 // The image control: its bitmap made on first use, and its settings.
 #include "image.h"
 
-#include <cassert>
-
 #include "face.h"
 
 TImage::TImage(TComponent* owner)
@@ -19,10 +17,6 @@ void TImage::ClearPicture() {
   hasPicture_ = false;
   canvas_.SetSize(0, 0);
   peer_->Changed();
-}
-
-void TImage::SetTransparent([[maybe_unused]] bool transparent) {
-  assert(!transparent);
 }
 
 void TImage::SetEnabled(bool enabled) {

@@ -10,7 +10,7 @@ class ImagePeer;
 // A control that shows a bitmap. Its picture stays empty, and the control paints
 // nothing (the parent's background shows through), until Canvas() is first asked for.
 // Its place and size are device pixels: each pixel of the bitmap is one pixel of the screen,
-// whatever the screen's density.
+// whatever the screen's density. The bitmap is shown opaque.
 class TImage : public TControl {
  public:
   explicit TImage(TComponent* owner);
@@ -21,8 +21,6 @@ class TImage : public TControl {
   // Empties the picture. Canvases handed out stay valid and draw into nothing.
   void ClearPicture();
 
-  // The control shows its bitmap opaque: a transparent picture is not supported.
-  void SetTransparent(bool transparent);
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool Visible() const { return visible_; }

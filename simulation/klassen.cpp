@@ -54,7 +54,6 @@ tTisch::tTisch(int left, int top, int width, int height, TWinControl* owner) {
   bild->SetWidth(width);
   bild->SetHeight(height);
   bild->ClearPicture();
-  bild->SetTransparent(false);
   bild->SetEnabled(true);
   bild->SetVisible(true);
   kreise.clear();
