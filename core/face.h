@@ -58,8 +58,21 @@ class ImagePeer {
   virtual ~ImagePeer() = default;
   // The parent, place, size, picture, enabled state or visibility changed.
   virtual void Changed() {}
-  // The bitmap was drawn into: repaint it, once for any number of drawings before painting.
-  virtual void Drawn() {}
+  // The bitmap was drawn into. Called for every drawing, so only the first since the last
+  // paint reaches the face, and without a virtual call for the others.
+  void Drawn() {
+    if (repaintPending_) return;
+    repaintPending_ = true;
+    Repaint();
+  }
+
+ protected:
+  // The bitmap needs painting; the face calls Painted() once it has painted it.
+  virtual void Repaint() {}
+  void Painted() { repaintPending_ = false; }
+
+ private:
+  bool repaintPending_ = false;
 };
 
 class TimerPeer {

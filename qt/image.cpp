@@ -29,19 +29,14 @@ class ImageWidget : public QWidget, public ImagePeer {
     update();
   }
 
-  // Coalesces the many drawing calls of one tick or click into one repaint.
-  void Drawn() override {
-    if (!updatePending_) {
-      updatePending_ = true;
-      update();
-    }
-  }
+  // The first drawing of a tick or a click since the last paint.
+  void Repaint() override { update(); }
 
   long paintCount = 0;
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    updatePending_ = false;
+    Painted();
     ++paintCount;
     const TCanvas& canvas = image_.Bitmap();
     if (!image_.HasPicture() || canvas.Width() == 0) return;
@@ -80,7 +75,6 @@ class ImageWidget : public QWidget, public ImagePeer {
   }
 
   const TImage& image_;
-  bool updatePending_ = false;
   double ratio_ = 1;
   QPointF offset_;
   bool covers_ = true;
