@@ -304,8 +304,8 @@ int main(int argc, char** argv) {
   std::printf(
       "\nMedians of %d repetitions, scenes of button balls after %d ticks; loops of width %s; "
       "%zu worker threads besides the tick's own (%zu cores):\n\n",
-      kRepetitions, kWarmUpTicks, Name(Resolve(fastOptions.lanes)).c_str(),
-      allCores.Threads(), os::AvailableCores());
+      kRepetitions, kWarmUpTicks, Name(Resolve(fastOptions.lanes)).c_str(), allCores.Threads(),
+      os::AvailableCores());
   std::printf(
       "| balls | what | literal (ms) | one core (ms) | with workers (ms) | with workers, CPU (ms) "
       "| literal / one core | literal / with workers | target |\n");

@@ -180,8 +180,8 @@ void DiscBatch::DrawInto(std::uint32_t* pixels, Workers* workers) {
   const bool forward = area <= kForwardCover * std::int64_t{width_} * height_;
   const int tileRows = (height_ + kTileRows - 1) / kTileRows;
   const std::size_t threads = workers != nullptr ? workers->Threads() : 0;
-  const std::size_t tasks = std::min({threads + 1, count / kDiscsPerTask, kMaxTasks,
-                                      static_cast<std::size_t>(tileRows)});
+  const std::size_t tasks =
+      std::min({threads + 1, count / kDiscsPerTask, kMaxTasks, static_cast<std::size_t>(tileRows)});
   if (tasks <= 1) {
     Band all{0, height_};
     DrawBand(pixels, first, end, forward, all);

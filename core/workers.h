@@ -57,6 +57,6 @@ class Workers {
   // Tasks of the job still running on the threads; the last to end wakes the caller.
   std::atomic<std::uint32_t> running_{0};
   std::atomic<bool> stopping_{false};  // set by Stop() before it bumps the wake words
-  std::vector<Wake> wakes_;  // one per thread, never resized
+  std::vector<Wake> wakes_;            // one per thread, never resized
   std::vector<std::thread> threads_;
 };

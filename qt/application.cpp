@@ -218,7 +218,7 @@ class QtApplication : public ApplicationPeer {
 
  private:
   TApplication& application_;  // told the density it reads
-  std::string argument_;  // argv[0], which Qt may rewrite
+  std::string argument_;       // argv[0], which Qt may rewrite
   int argc_ = 1;
   char* argv_[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> qt_;

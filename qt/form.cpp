@@ -92,7 +92,7 @@ class FormWidget : public FormPeer {
     window_->setWindowTitle(QString::fromStdString(form_.Caption()));
     const TFont& font = form_.Font();
     QFont qfont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    if (QFontDatabase::hasFamily(QString::fromStdString(font.Name))) {
+    if (!font.Name.empty() && QFontDatabase::hasFamily(QString::fromStdString(font.Name))) {
       qfont.setFamily(QString::fromStdString(font.Name));
     }
     qfont.setPixelSize(std::max(ToLogical(std::abs(font.Height), DeviceRatio(*window_)), 1));

@@ -10,6 +10,7 @@
 #include "image.h"
 #include "klassen.h"
 #include "variants.h"
+#include "workers.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ struct Case {
 
 // Allocations over `ticks` ticks of a table filled as described.
 long AllocationsOverTicks(const Case& c, int ticks, Variant variant) {
-  BareWindow window;
+  Workers pool(3);  // long queues are drawn in bands on its threads, allocating nothing either
+  BareWindow window(&pool);
   tTisch tisch(16, 16, 700, 500, &window);
   Take(variant, tisch);
   std::mt19937 random(11);

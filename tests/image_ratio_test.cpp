@@ -8,8 +8,8 @@
 #include <QWidget>
 
 #include "bare_window.h"
-#include "image.h"
 #include "device_pixels.h"
+#include "image.h"
 #include "widgets.h"
 
 // Run with QT_SCALE_FACTOR set, so that every logical pixel is several device pixels, or a

@@ -137,8 +137,8 @@ TEST(ParallelDraw, CanvasFollowsThePixelRule) {
       canvas.Ellipse(d.x - d.radius, d.y - d.radius, d.x + d.radius, d.y + d.radius);
     }
     const std::vector<std::uint32_t> got(canvas.Bits(), canvas.Bits() + want.size());
-    EXPECT_EQ(FirstDifference(s, want, got), "") << (workers != nullptr ? "on" : "without")
-                                                  << " the pool";
+    EXPECT_EQ(FirstDifference(s, want, got), "")
+        << (workers != nullptr ? "on" : "without") << " the pool";
   }
 }
 

@@ -18,8 +18,8 @@
 #include "button_ball.h"
 #include "image.h"
 #include "random.h"
-#include "widgets.h"
 #include "timer.h"
+#include "widgets.h"
 
 namespace {
 
@@ -306,8 +306,7 @@ TEST(Application, RunShowsTheMainWindowUntilItIsClosedAndTheTableEndsWithIt) {
     TApplication application("Project1");
     application.CreateForm(Form1);
     QTimer::singleShot(0, [&] {
-      shownWithFocus =
-          Form1->Visible() && Widget(*Form1)->focusWidget() == Widget(*Form1->Button2);
+      shownWithFocus = Form1->Visible() && Widget(*Form1)->focusWidget() == Widget(*Form1->Button2);
       Form1->Button2->Click();
       Widget(*Form1)->close();  // as the window manager's close does
     });

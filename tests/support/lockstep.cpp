@@ -6,8 +6,17 @@
 
 #include "difference.h"
 #include "image.h"
+#include "workers.h"
 
 namespace {
+
+// The threads that the real tables draw on besides the tick's, so that the comparisons cover
+// the drawing in bands too: a few, whatever the machine's cores. One pool for the process,
+// since starting threads for every scene would take longer than most scenes.
+Workers& Pool() {
+  static Workers pool(3);
+  return pool;
+}
 
 std::string Differs(const char* what, std::size_t ball, long long table, long long rules) {
   return std::string(what) + " of ball " + std::to_string(ball) + ": table " +
@@ -49,7 +58,7 @@ std::string DifferentPixels(const tTisch& tisch, const ReferenceTable& reference
 }
 
 Lockstep::Lockstep(int width, int height, Variant variant)
-    : tisch_(0, 0, width, height, &window_), reference_(width, height) {
+    : window_(&Pool()), tisch_(0, 0, width, height, &window_), reference_(width, height) {
   Take(variant, tisch_);
 }
 

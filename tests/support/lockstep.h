@@ -16,8 +16,8 @@ std::string DifferentBalls(const tTisch& tisch, const ReferenceTable& reference)
 // only one of them has a bitmap; empty where they agree.
 std::string DifferentPixels(const tTisch& tisch, const ReferenceTable& reference);
 
-// The real table, on a bare window, and the plain rules side by side, driven alike: what the
-// differential tests and the fuzz target compare.
+// The real table, on a bare window whose drawing uses worker threads, and the plain rules side
+// by side, driven alike: what the differential tests and the fuzz target compare.
 class Lockstep {
  public:
   // A table of width x height pixels whose fast road runs as `variant` says.
