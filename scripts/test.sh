@@ -32,7 +32,9 @@ phase "configuring $build (Release, with the tests and benchmarks)"
 quietly cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DBALLS_BENCH=ON
 phase "building everything"
 quietly cmake --build "$build" -j "$(nproc)"
-phase "testing"
+# ctest starts the costliest test first, yet it ends well after the others, and meanwhile the
+# last line stands still: some 15 s on four cores, longer on more. The phase line says why.
+phase "testing (the longest test, the program on Wayland, takes some 40 s and ends last)"
 export QT_QPA_PLATFORM=offscreen
 # On a terminal the progress stays on one line; a failed test's output is shown in full.
 cd "$build"
