@@ -19,15 +19,22 @@ phase "building the core, the simulation and their tests"
 quietly cmake --build "$build" -j "$(nproc)"
 
 # Wine in a prefix of the build's own, quiet, and without the .NET and HTML engines it
-# would offer to download. Its server outlives the last program by seconds: it is ended here.
+# would offer to download. Its server, kept up for the whole run, is ended with this script.
 export WINEPREFIX
 WINEPREFIX=$(cd "$build" && pwd)/wine
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k 2>/dev/null || true' EXIT
-if [ ! -d "$WINEPREFIX" ]; then
-  phase "making Wine's prefix $WINEPREFIX (some seconds, once)"
-  quietly wineboot --init
+# Wine's session, its server and the services its first program starts, stays up for the
+# whole run: started by a test, the services would hold that test's output open and ctest
+# would wait for it until the session ends.
+if [ -f "$WINEPREFIX/system.reg" ]; then
+  phase "starting Wine"
+else
+  phase "starting Wine, in a new prefix $WINEPREFIX (some seconds, once)"
 fi
+mkdir -p "$WINEPREFIX"
+quietly wineserver --persistent
+quietly wineboot
 widths=$(ctest --test-dir "$build" -N | grep -oE '/Lanes[0-9]+' | sort -u | tr -d / | tr '\n' ' ')
 phase "testing under Wine; the widths this processor runs: ${widths% }"
 # On a terminal the progress stays on one line; a failed test's output is shown in full.
