@@ -3,6 +3,8 @@
 #   deps.sh run    building and running the program (scripts/run.sh)
 #   deps.sh test   that, and what the tests need (scripts/test.sh; the default)
 #   deps.sh ci     that, and what .ci/run needs beside (the clang fuzz build, the Debian 13 root)
+#   deps.sh windows  cross-building the core and the simulation for Windows and testing them
+#                    under Wine (scripts/windows.sh)
 # On any Debian-based release: the packages are chosen by what apt offers (apt-cache policy),
 # not by the release's name. Where a needed one is missing, or too old (Qt 6.4 and CMake 3.25
 # at least), it says which in one line and installs nothing; where clang-format 14 is missing
@@ -43,6 +45,9 @@ test=(
 formatter=clang-format-14
 # clang for the fuzz build, with the runtime of its own version (libclang-rt-N-dev).
 ci=(clang debootstrap)
+# The posix thread variant of MinGW-w64, since the win32 one has no std::thread; GoogleTest's
+# sources, built for Windows inside the cross build; Wine, whose wine64 runs the tests.
+windows=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64)
 # The oldest versions the build supports.
 declare -A oldest=([qt6-base-dev]=6.4 [cmake]=3.25)
 
@@ -50,8 +55,9 @@ case "$purpose" in
   run) needed=("${run[@]}") what="for building and running the program" ;;
   test) needed=("${run[@]}" "${test[@]}") what="for the tests" ;;
   ci) needed=("${run[@]}" "${test[@]}" "${ci[@]}") what="for CI" ;;
+  windows) needed=("${windows[@]}") what="for the Windows build under Wine" ;;
   *)
-    echo "usage: deps.sh [--choose] [run|test|ci]" >&2
+    echo "usage: deps.sh [--choose] [run|test|ci|windows]" >&2
     exit 2
     ;;
 esac
@@ -108,7 +114,7 @@ choose() {
     ask "$name"
     if [ -n "$(version_of "$name")" ]; then chosen+=("$name"); else problems+=("$name (none offered)"); fi
   fi
-  if [ "$purpose" != run ]; then
+  if [ "$purpose" = test ] || [ "$purpose" = ci ]; then
     if [ -n "$(version_of "$formatter")" ]; then
       chosen+=("$formatter")
     else

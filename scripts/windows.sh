@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs what is missing, cross-builds the core, the simulation and their tests for 64-bit
+# Windows with MinGW-w64 in $BUILD_DIR (default build-windows/) and runs the tests under Wine:
+# the core's, the simulation's, the differential tests on every width this processor runs and
+# the fuzz corpus. The tools' output goes to $BUILD_DIR/windows.log, the tests' results to
+# the terminal.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build-windows}
+# shellcheck source=scripts/lib.sh
+. scripts/lib.sh
+log_open "$build/windows.log"
+
+bash scripts/deps.sh windows
+phase "configuring $build (Release, for Windows, with the tests)"
+quietly cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBALLS_QT=OFF -DBUILD_TESTING=ON -DBALLS_BENCH=OFF
+phase "building the core, the simulation and their tests"
+quietly cmake --build "$build" -j "$(nproc)"
+
+# Wine in a prefix of the build's own, quiet, and without the .NET and HTML engines it
+# would offer to download. Its server, kept up for the whole run, is ended with this script.
+export WINEPREFIX
+WINEPREFIX=$(cd "$build" && pwd)/wine
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'wineserver -k 2>/dev/null || true' EXIT
+# Wine's session, its server and the services its first program starts, stays up for the
+# whole run: started by a test, the services would hold that test's output open and ctest
+# would wait for it until the session ends.
+if [ -f "$WINEPREFIX/system.reg" ]; then
+  phase "starting Wine"
+else
+  phase "starting Wine, in a new prefix $WINEPREFIX (some seconds, once)"
+fi
+mkdir -p "$WINEPREFIX"
+quietly wineserver --persistent
+quietly wineboot
+widths=$(ctest --test-dir "$build" -N | grep -oE '/Lanes[0-9]+' | sort -u | tr -d / | tr '\n' ' ')
+phase "testing under Wine; the widths this processor runs: ${widths% }"
+# On a terminal the progress stays on one line; a failed test's output is shown in full.
+ctest --test-dir "$build" --output-on-failure --progress -j "$(nproc)"
