@@ -1,0 +1,46 @@
+// The application object on Win32: the window classes, the screen's density and the message
+// loop, through the dialog manager so that Tab, Enter and Space reach the button.
+#include "application.h"
+
+#include "face.h"
+#include "native.h"
+
+namespace {
+
+class Win32Application : public ApplicationPeer {
+ public:
+  explicit Win32Application(TApplication& application) : application_(application) {}
+
+  bool Initialize() override {
+    if (!RegisterFormClass() || !RegisterImageClass() || !RegisterTimerClass()) {
+      FailToStart(application_.Name() + ": cannot register its window classes");
+    }
+    // The manifest makes the process aware of each monitor's density, so Windows scales
+    // nothing: the forms scale their own settings, and the table keeps its pixels.
+    application_.SetPixelsPerInch(GetDpiForSystem());
+    return true;
+  }
+
+  void Loop() override {
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      // The main form's window acts as a dialog for the keys of its controls.
+      const HWND form =
+          application_.MainForm() != nullptr ? Handle(*application_.MainForm()) : nullptr;
+      if (form != nullptr && IsDialogMessageW(form, &message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+  void Quit() override { PostQuitMessage(0); }
+
+ private:
+  TApplication& application_;  // told the density it reads
+};
+
+}  // namespace
+
+std::unique_ptr<ApplicationPeer> MakePeer(TApplication& application) {
+  return std::make_unique<Win32Application>(application);
+}

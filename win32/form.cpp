@@ -1,0 +1,186 @@
+// The form on Win32: a top-level window of the face's own class with the form's settings,
+// its background, its controls' clicks and its closing.
+#include "form.h"
+
+#include "button.h"
+#include "face.h"
+#include "native.h"
+
+namespace {
+
+// System colours carry 0xFF in their top byte and a GetSysColor index in their low byte;
+// the others are COLORREFs as they stand.
+bool IsSystemColour(TColor color) {
+  return color >> 24 == 0xFF;
+}
+
+class FormWindow : public FormPeer {
+ public:
+  explicit FormWindow(TForm& form) : form_(form) {
+    // Hidden until Show; placed and sized as soon as the form's settings arrive.
+    handle_ = CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), this);
+    if (handle_ == nullptr) FailToStart("cannot make its window");
+  }
+  ~FormWindow() override {
+    DestroyWindow(handle_);
+    if (font_ != nullptr) DeleteObject(font_);
+    if (brush_ != nullptr) DeleteObject(brush_);
+  }
+
+  HWND Handle() const { return handle_; }
+  HFONT Font() const { return font_; }
+
+  void Changed() override {
+    SetWindowTextW(handle_, Wide(form_.Caption()).c_str());
+    const TFont& font = form_.Font();
+    const HFONT old = font_;
+    font_ = CreateFontW(font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        DEFAULT_PITCH | FF_DONTCARE, Wide(font.Name).c_str());
+    // The controls take the new font over before the old one goes.
+    EnumChildWindows(
+        handle_,
+        [](HWND child, LPARAM font) {
+          SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(font_));
+    if (old != nullptr) DeleteObject(old);
+    const TColor color = form_.Color();
+    if (brush_ != nullptr) DeleteObject(brush_);
+    brush_ = IsSystemColour(color) ? nullptr : CreateSolidBrush(color);
+    InvalidateRect(handle_, nullptr, TRUE);
+  }
+
+  // A top-level window's position and size are those of its frame.
+  void Moved() override {
+    const ScreenRect set = form_.Placement();
+    SetWindowPos(handle_, nullptr, set.left, set.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  void Resized() override {
+    const ScreenRect set = form_.Placement();
+    SetWindowPos(handle_, nullptr, 0, 0, set.width, set.height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  void Show() override {
+    ShowWindow(handle_, SW_SHOWNORMAL);
+    SetForegroundWindow(handle_);
+    FocusFirstControl();
+    UpdateWindow(handle_);
+  }
+
+  void Close() override { SendMessageW(handle_, WM_CLOSE, 0, 0); }
+
+  bool Visible() const override { return IsWindowVisible(handle_) != FALSE; }
+
+  std::optional<ScreenRect> Outer() const override {
+    RECT r{};
+    if (!GetWindowRect(handle_, &r)) return std::nullopt;
+    return ScreenRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  }
+
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(window, message, w, l);
+    return self->Receive(window, message, w, l);
+  }
+
+ private:
+  LRESULT Receive(HWND window, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+      case WM_ERASEBKGND: {
+        RECT client{};
+        GetClientRect(window, &client);
+        FillRect(reinterpret_cast<HDC>(w), &client, Background());
+        return 1;
+      }
+      case WM_CTLCOLORBTN:
+        return reinterpret_cast<LRESULT>(Background());
+      case WM_COMMAND:
+        if (HIWORD(w) == BN_CLICKED) {
+          HWND control = reinterpret_cast<HWND>(l);
+          if (control == nullptr) control = GetDlgItem(window, LOWORD(w));
+          if (auto* button = ButtonOf(control)) button->Click();
+          return 0;
+        }
+        break;
+      // The focused button is the default one, so Enter clicks it, each auto-repeat too.
+      case DM_GETDEFID: {
+        const HWND focus = GetFocus();
+        if (ButtonOf(focus) != nullptr && IsChild(window, focus)) {
+          return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+        }
+        return 0;
+      }
+      // Activation gives the window the focus; it belongs to the first control.
+      case WM_SETFOCUS:
+        FocusFirstControl();
+        return 0;
+      case WM_CLOSE:
+        ShowWindow(window, SW_HIDE);
+        if (form_.OnClosed) form_.OnClosed();
+        return 0;
+      default:
+        break;
+    }
+    return DefWindowProcW(window, message, w, l);
+  }
+
+  HBRUSH Background() const {
+    return brush_ != nullptr ? brush_ : GetSysColorBrush(static_cast<int>(form_.Color() & 0xFF));
+  }
+
+  // The button behind a control, if it is a button of this face.
+  static TButton* ButtonOf(HWND control) {
+    if (control == nullptr) return nullptr;
+    wchar_t name[16] = {};
+    GetClassNameW(control, name, 16);
+    if (lstrcmpiW(name, L"Button") != 0) return nullptr;
+    return reinterpret_cast<TButton*>(GetWindowLongPtrW(control, GWLP_USERDATA));
+  }
+
+  void FocusFirstControl() {
+    const HWND first = GetNextDlgTabItem(handle_, nullptr, FALSE);
+    if (first != nullptr) SetFocus(first);
+  }
+
+  TForm& form_;
+  HWND handle_ = nullptr;
+  HFONT font_ = nullptr;
+  HBRUSH brush_ = nullptr;  // for a colour that is no system colour
+};
+
+}  // namespace
+
+bool RegisterFormClass() {
+  WNDCLASSEXW type{};
+  type.cbSize = sizeof type;
+  type.lpfnWndProc = &FormWindow::Procedure;
+  type.hInstance = GetModuleHandleW(nullptr);
+  type.hIcon = LoadIconW(type.hInstance, MAKEINTRESOURCEW(1));
+  type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  type.lpszClassName = kFormClass;
+  return RegisterClassExW(&type) != 0;
+}
+
+std::unique_ptr<FormPeer> MakePeer(TForm& form) {
+  return std::make_unique<FormWindow>(form);
+}
+
+// Every window this face makes controls on is a form's.
+HWND Handle(const TWinControl& control) {
+  return static_cast<const FormWindow&>(control.Peer()).Handle();
+}
+
+HFONT FontOf(const TWinControl& control) {
+  return static_cast<const FormWindow&>(control.Peer()).Font();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+class TWinControl;
+
+// What the Win32 face's units share: the window classes they register, the native window
+// and font behind a form, and the one way a start-up failure ends.
+
+// The classes of the face's own windows, registered by the application object.
+inline constexpr wchar_t kFormClass[] = L"BallsForm";
+inline constexpr wchar_t kImageClass[] = L"BallsImage";
+inline constexpr wchar_t kTimerClass[] = L"BallsTimer";
+
+// Registers the window classes; false, with GetLastError set, where one cannot be.
+bool RegisterFormClass();
+bool RegisterImageClass();
+bool RegisterTimerClass();
+
+// The window of a form, on which its controls are made, and the font they take over.
+HWND Handle(const TWinControl& control);
+HFONT FontOf(const TWinControl& control);
+
+// UTF-8 as Windows' UTF-16.
+std::wstring Wide(std::string_view text);
+
+// Tells the user in one message box why the program cannot start, with the system's words
+// for the last error, and ends the process with exit code 1.
+[[noreturn]] void FailToStart(std::string_view what);

@@ -1,0 +1,60 @@
+// The timer on Win32: SetTimer on a message-only window of its own, at the interval asked;
+// Windows raises a shorter one to its minimum.
+#include "timer.h"
+
+#include "face.h"
+#include "native.h"
+
+namespace {
+
+class TimerWindow : public TimerPeer {
+ public:
+  explicit TimerWindow(TTimer& timer) : timer_(timer) {}
+  ~TimerWindow() override {
+    if (handle_ != nullptr) DestroyWindow(handle_);
+  }
+
+  void Changed() override {
+    if (handle_ == nullptr) {
+      handle_ = CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                GetModuleHandleW(nullptr), this);
+      if (handle_ == nullptr) FailToStart("cannot make its timer's window");
+    }
+    KillTimer(handle_, kId);
+    if (timer_.Period() > 0) SetTimer(handle_, kId, static_cast<UINT>(timer_.Interval()), nullptr);
+  }
+
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<TimerWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_TIMER && w == kId && self != nullptr) {
+      if (self->timer_.OnTimer) self->timer_.OnTimer();
+      return 0;
+    }
+    return DefWindowProcW(window, message, w, l);
+  }
+
+ private:
+  static constexpr UINT_PTR kId = 1;
+
+  TTimer& timer_;
+  HWND handle_ = nullptr;
+};
+
+}  // namespace
+
+bool RegisterTimerClass() {
+  WNDCLASSEXW type{};
+  type.cbSize = sizeof type;
+  type.lpfnWndProc = &TimerWindow::Procedure;
+  type.hInstance = GetModuleHandleW(nullptr);
+  type.lpszClassName = kTimerClass;
+  return RegisterClassExW(&type) != 0;
+}
+
+std::unique_ptr<TimerPeer> MakePeer(TTimer& timer) {
+  return std::make_unique<TimerWindow>(timer);
+}
