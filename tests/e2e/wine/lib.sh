@@ -1,0 +1,48 @@
+# Helpers for driving the Windows program under Wine as tests/e2e/lib.sh drives the Linux one,
+# in an X server of its own. Source this file after setting E2E_PROBE; WINEPREFIX must name a
+# prefix made beforehand (scripts/windows.sh makes the build's), whose server is not kept up,
+# so that its end shows that nothing of the program is left.
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+e2e_require wine wineserver Xvfb xdotool xwininfo xprop
+[ -n "${WINEPREFIX:-}" ] || e2e_fail "WINEPREFIX is not set"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# wine_set_dpi DPI: the density Wine gives its programs, as the display settings would set it.
+# Once the X server is up: the session that reg starts is the program's too, and takes the
+# display it sees.
+wine_set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+    >>"$E2E_TMP/wine.log" 2>&1 || e2e_fail "cannot set LogPixels: $(tail -n 3 "$E2E_TMP/wine.log")"
+}
+
+# wine_start_program EXE: starts it under Wine and waits for its window "Form1". Started
+# through exec, the process that the tests wait for is the program's, whose pid the window
+# carries.
+wine_start_program() {
+  printf '#!/bin/sh\nexec wine "%s"\n' "$1" >"$E2E_TMP/Project1"
+  chmod +x "$E2E_TMP/Project1"
+  e2e_start_program "$E2E_TMP/Project1"
+}
+
+# wine_expect_client_rect DPI: the X window is the client area of a window whose outer
+# rectangle is the settings' scaled to DPI: borders of one width left, right and below, and
+# the caption above.
+wine_expect_client_rect() {
+  local x y w h border left top width height
+  read -r x y w h < <(e2e_client_rect)
+  left=$(e2e_scaled 340 "$1") top=$(e2e_scaled 141 "$1")
+  width=$(e2e_scaled 877 "$1") height=$(e2e_scaled 675 "$1")
+  border=$((x - left))
+  [ "$border" -ge 0 ] && [ $((w + 2 * border)) -eq "$width" ] &&
+    [ $((y + h + border)) -eq $((top + height)) ] && [ $((y - top)) -gt "$border" ] ||
+    e2e_fail "client area $x $y $w $h is not that of the outer rectangle $left $top $width $height"
+  e2e_log "client area $x $y $w $h in the outer rectangle $left $top $width $height" \
+    "(border $border, caption and border $((y - top)))"
+}
+
+# wine_expect_gone: no process of the prefix is left; its server ends once none is.
+wine_expect_gone() {
+  timeout 15 wineserver -w || e2e_fail "Wine's server still runs 15 s after the program ended"
+  e2e_log "Wine's server ended: no process left"
+}

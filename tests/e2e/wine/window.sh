@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, with a window manager (openbox) or without one, on a screen
+# of 96 pixels per inch or a denser one as Wine's registry says: the window at its settings
+# scaled to the density, painted, the table's area plain until a click puts one disc of the
+# pixel rule on a white 700 x 500 surface at (16, 16), Enter and Space each adding a ball,
+# balls moving, and a close (Alt+F4 with the window manager, the close message without) ending
+# it with exit code 0 and no process left.
+# usage: window.sh PROJECT1_EXE PROBE wm|bare [DPI]
+set -euo pipefail
+E2E_PROBE=$2
+source "$(dirname "$0")/lib.sh"
+MODE=$3
+DPI=${4:-96}
+[ "$MODE" = bare ] || e2e_require openbox
+s() { e2e_scaled "$1" "$DPI"; }
+E2E_SCREEN=2560x1700x24
+
+e2e_start_x
+wine_set_dpi "$DPI"
+[ "$MODE" = bare ] || e2e_start_wm
+wine_start_program "$1"
+e2e_log "$MODE, LogPixels $DPI"
+wine_expect_client_rect "$DPI"
+
+E2E_BUTTON="$(s 760) $(s 16) $(s 89) $(s 25)"
+shot=$(e2e_wait_painted)
+read -r _ _ client_w client_h < <(e2e_client_rect)
+read -r x y w h < <("$E2E_PROBE" bounds "$shot" $((E2E_CX + 720)) "$E2E_CY" $((client_w - 720)) \
+  $((client_h / 2)) "$(e2e_background "$shot")")
+button="$((x - E2E_CX)) $((y - E2E_CY)) $w $h"
+[ "$button" = "$E2E_BUTTON" ] || e2e_fail "button at $button, not $E2E_BUTTON"
+e2e_log "button $button (left top width height in the client area)"
+
+read -r bx by bw bh <<<"$E2E_BUTTON"
+click() { xdotool mousemove --window "$E2E_WIN" $((bx + bw / 2)) $((by + bh / 2)) click 1; }
+e2e_expect_first_ball click
+e2e_expect_rule_disc 3
+# The button has kept the keyboard focus through the click.
+e2e_expect_new_ball xdotool key Return
+e2e_log "Enter added a ball"
+e2e_expect_new_ball xdotool key space
+e2e_log "Space added a ball"
+e2e_expect_new_ball click
+e2e_log "a click added a ball"
+e2e_expect_motion
+
+if [ "$MODE" = bare ]; then
+  # taskkill posts WM_CLOSE to the program's windows; it is a Wine program itself, whose
+  # start takes a second or two of the time allowed.
+  E2E_EXIT_SECONDS=8 e2e_expect_exit_after wine taskkill /im "$(basename "$1")"
+else
+  e2e_expect_exit_after xdotool key alt+F4
+fi
+wine_expect_gone
