@@ -39,3 +39,20 @@ widths=$(ctest --test-dir "$build" -N | grep -oE '/Lanes[0-9]+' | sort -u | tr -
 phase "testing under Wine; the widths this processor runs: ${widths% }"
 # On a terminal the progress stays on one line; a failed test's output is shown in full.
 ctest --test-dir "$build" --output-on-failure --progress -j "$(nproc)"
+
+# The program itself, end to end under Wine in X servers of its own, judged by screenshots
+# that the probe takes: a Linux program, built natively for that alone. Each test waits for
+# Wine's server to end after its program, so the run's server goes first.
+probe_build=$build/probe
+phase "building the screenshot probe for Linux in $probe_build"
+quietly cmake -S . -B "$probe_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+  -DBALLS_BENCH=OFF
+quietly cmake --build "$probe_build" -j "$(nproc)" --target e2e_probe
+wineserver -k 2>/dev/null || true
+quietly wineserver -w
+for scenario in "bare 96" "wm 96" "bare 144" "wm 144" "bare 192" "wm 192"; do
+  read -r mode dpi <<<"$scenario"
+  phase "the program under Wine, $([ "$mode" = wm ] && echo "with openbox" || echo "without a window manager"), at $dpi pixels per inch"
+  quietly bash tests/e2e/wine/window.sh "$build/Project1.exe" "$probe_build/tests/e2e/e2e_probe" \
+    "$mode" "$dpi"
+done

@@ -16,7 +16,7 @@ cases=(
   "debian12|run|0|qt6-base-dev cmake libxkbcommon-dev qt6-wayland|libgtest-dev clang-format-14|"
   "debian12|test|0|libgtest-dev weston clang-format-14|clang|"
   "debian12|ci|0|clang libclang-rt-14-dev clang-format-14 debootstrap||"
-  "debian12|windows|0|g++-mingw-w64-x86-64-posix googletest wine wine64 cmake|clang-format-14 libgtest-dev qt6-base-dev|"
+  "debian12|windows|0|g++-mingw-w64-x86-64-posix googletest wine wine64 cmake qt6-base-dev libgtest-dev xvfb openbox|clang-format-14 weston qt6-wayland|"
   "debian13|run|0|qt6-base-dev cmake|clang-format-14|"
   "debian13|test|0|libgtest-dev weston|clang-format-14|no clang-format-14 here, so the test command skips its formatting check"
   "debian13|ci|0|clang libclang-rt-19-dev|clang-format-14 libclang-rt-14-dev|no clang-format-14"
