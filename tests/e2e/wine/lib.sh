@@ -46,3 +46,26 @@ wine_expect_gone() {
   timeout 15 wineserver -w || e2e_fail "Wine's server still runs 15 s after the program ended"
   e2e_log "Wine's server ended: no process left"
 }
+
+# wine_expect_balls_while_held KEY SECONDS: holding KEY that long adds more than one ball, one
+# per auto-repeat: the table gains more ink than one ball has (at most 4778 pixels, radius 39).
+wine_expect_balls_while_held() {
+  local i regions pixels colours most=0
+  for i in 1 2 3; do
+    read -r regions pixels colours < <(e2e_ball_state "$(e2e_shot before)")
+    [ "$pixels" -le "$most" ] || most=$pixels
+  done
+  xdotool keydown "$1"
+  sleep "$2"
+  xdotool keyup "$1"
+  e2e_wait 3 wine_ink_beyond $((most + 6000)) ||
+    e2e_fail "holding $1 for $2 s: $most ink pixels before, now $(e2e_ball_state "$(e2e_shot after)")"
+  e2e_log "holding $1 for $2 s added balls: ink pixels from $most to $pixels_seen"
+}
+
+pixels_seen=0
+wine_ink_beyond() {
+  local regions colours
+  read -r regions pixels_seen colours < <(e2e_ball_state "$(e2e_shot after)")
+  [ "$pixels_seen" -ge "$1" ]
+}

@@ -2,9 +2,9 @@
 # The Windows program under Wine, with a window manager (openbox) or without one, on a screen
 # of 96 pixels per inch or a denser one as Wine's registry says: the window at its settings
 # scaled to the density, painted, the table's area plain until a click puts one disc of the
-# pixel rule on a white 700 x 500 surface at (16, 16), Enter and Space each adding a ball,
-# balls moving, and a close (Alt+F4 with the window manager, the close message without) ending
-# it with exit code 0 and no process left.
+# pixel rule on a white 700 x 500 surface at (16, 16), Enter and Space each adding a ball, a
+# held Enter adding balls as it repeats, balls moving, and a close (Alt+F4 with the window
+# manager, the close message without) ending it with exit code 0 and no process left.
 # usage: window.sh PROJECT1_EXE PROBE wm|bare [DPI]
 set -euo pipefail
 E2E_PROBE=$2
@@ -40,6 +40,7 @@ e2e_expect_new_ball xdotool key Return
 e2e_log "Enter added a ball"
 e2e_expect_new_ball xdotool key space
 e2e_log "Space added a ball"
+wine_expect_balls_while_held Return 1.5
 e2e_expect_new_ball click
 e2e_log "a click added a ball"
 e2e_expect_motion
