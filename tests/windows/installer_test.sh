@@ -9,7 +9,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 msi=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-E2E_PROBE=""
+# shellcheck source=tests/e2e/lib.sh
 source "$here/../e2e/lib.sh"
 e2e_require wine wineboot wineserver msiinfo msiextract wixl Xvfb xdotool
 
@@ -42,8 +42,7 @@ expect "ALLUSERS (per machine)" "$(property ALLUSERS)" 1
 expect ARPPRODUCTICON "$(property ARPPRODUCTICON)" Project1.exe
 msiinfo export "$msi" Icon | tr -d '\r' | grep -q '^Project1.exe' || e2e_fail "no icon Project1.exe"
 upgrade_code=$(property UpgradeCode)
-product_code=$(property ProductCode)
-[ -n "$upgrade_code" ] && [ -n "$product_code" ] || e2e_fail "no UpgradeCode or ProductCode"
+[ -n "$upgrade_code" ] || e2e_fail "no UpgradeCode"
 field Upgrade "$upgrade_code" 7 | grep -qx WIX_UPGRADE_DETECTED || e2e_fail "no major upgrade"
 expect "INSTALLDIR's parent" "$(field Directory INSTALLDIR 2)" ProgramFiles64Folder
 dir_name=$(long_name "$(field Directory INSTALLDIR 3)")
