@@ -11,6 +11,7 @@
 
 #include "canvas.h"
 #include "image.h"
+#include "kernels.h"
 #include "scenes.h"
 
 namespace {
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     counts.push_back(std::atoi(argv[a]));
   if (counts.empty()) counts = {1000, 10000};
   Workers oneCore(0);
+  std::printf("Loops of width %s; medians of %d repetitions of %.1f s at least\n\n",
+              Name(Resolve(Lanes::kBest)).c_str(), kRepetitions, kMinSeconds);
   std::printf("| balls | what | median (us) | fastest (us) |\n|---:|---|---:|---:|\n");
   for (const int m : counts)
     for (const bool draw : {true, false}) {
