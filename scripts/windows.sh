@@ -16,7 +16,7 @@ bash scripts/deps.sh windows
 phase "configuring $build (Release, for Windows, with the tests)"
 quietly cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBALLS_QT=OFF -DBUILD_TESTING=ON -DBALLS_BENCH=ON
-phase "building the core, the simulation and their tests"
+phase "building the core, the simulation, their tests, the one-core tick timer and the program where there is one"
 quietly cmake --build "$build" -j "$(nproc)"
 
 # Wine in a prefix of the build's own, quiet, and without the .NET and HTML engines it
