@@ -15,73 +15,37 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "bare_window.h"
-#include "button_ball.h"
 #include "image.h"
 #include "klassen.h"
 #include "os.h"
 #include "reference.h"
+#include "scenes.h"
 #include "workers.h"
 
 namespace {
 
-constexpr int kWidth = 700;  // the main window's table, pixels
-constexpr int kHeight = 500;
-constexpr int kWarmUpTicks = 300;
+using bench::Ball;
+using bench::kHeight;
+using bench::kWarmUpTicks;
+using bench::kWidth;
+using bench::Scene;
+
 constexpr int kBallCounts[] = {100, 1000, 10000, 20000};
 constexpr int kRepetitions = 11;
 constexpr double kMinSeconds = 0.2;  // per repetition, for the fast rows
-
-using Ball = ButtonBall;
-
-// m balls as the button makes them, from one seeded generator.
-std::vector<Ball> ButtonBalls(int m) {
-  std::mt19937 random(2024);
-  const auto R = [&](std::int32_t n) { return std::uniform_int_distribution<>(0, n - 1)(random); };
-  std::vector<Ball> balls;
-  for (int i = 0; i < m; ++i)
-    balls.push_back(DrawButtonBall(R));
-  return balls;
-}
 
 // The options of the fast rows' ticks: the program's, unless the command line says otherwise
 // (--grid-from=N, --lanes=N), to sweep them.
 Tick::Options fastOptions;
 
-// The real table, filled with `balls`, drawing on `pool`'s threads besides its own, if given.
-struct Fast {
-  explicit Fast(const std::vector<Ball>& balls, Workers* pool = nullptr) : window(pool) {
-    tisch.Machinery().options = fastOptions;
-    for (const Ball& b : balls)
-      tisch.NeuerKreis(b.x, b.y, b.radius, b.vx, b.vy, b.farbe);
-  }
-  std::vector<Ball> Balls() const {
-    std::vector<Ball> balls;
-    for (const Tkreis* k : tisch.kreise)
-      balls.push_back(
-          {.x = k->x, .y = k->y, .radius = k->radius, .vx = k->vx, .vy = k->vy, .farbe = k->farbe});
-    return balls;
-  }
-  BareWindow window;
-  tTisch tisch{16, 16, kWidth, kHeight, &window};
+// The real table with the fast rows' options.
+struct Fast : bench::Fast {
+  explicit Fast(const std::vector<Ball>& balls, Workers* pool = nullptr)
+      : bench::Fast(balls, pool, fastOptions) {}
 };
-
-// The scene of m button balls after kWarmUpTicks fast ticks, made once.
-const std::vector<Ball>& Scene(int m) {
-  static std::map<int, std::vector<Ball>> scenes;
-  auto found = scenes.find(m);
-  if (found == scenes.end()) {
-    Fast fast(ButtonBalls(m));
-    for (int tick = 0; tick < kWarmUpTicks; ++tick)
-      fast.tisch.Schritt();
-    found = scenes.emplace(m, fast.Balls()).first;
-  }
-  return found->second;
-}
 
 // The discs of one tick of the scene, in drawing order: each ball erased at its old place,
 // then drawn at its new one.
@@ -203,7 +167,7 @@ double HeapPerBall(int m) {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<double>(info.uordblks + info.hblkhd);
   };
-  const std::vector<Ball> balls = ButtonBalls(m);
+  const std::vector<Ball> balls = bench::ButtonBalls(m);
   Fast fast(std::vector<Ball>(balls.begin(), balls.begin() + 1));
   fast.tisch.Schritt();
   const double base = heap();

@@ -3,8 +3,8 @@
 #   deps.sh run    building and running the program (scripts/run.sh)
 #   deps.sh test   that, and what the tests need (scripts/test.sh; the default)
 #   deps.sh ci     that, and what .ci/run needs beside (the clang fuzz build, the Debian 13 root)
-#   deps.sh windows  cross-building the core, the simulation and the program for Windows and
-#                    testing them under Wine (scripts/windows.sh)
+#   deps.sh windows  cross-building the core, the simulation, the program and its installer
+#                    for Windows and testing them under Wine (scripts/windows.sh)
 # On any Debian-based release: the packages are chosen by what apt offers (apt-cache policy),
 # not by the release's name. Where a needed one is missing, or too old (Qt 6.4 and CMake 3.25
 # at least), it says which in one line and installs nothing; where clang-format 14 is missing
@@ -46,11 +46,12 @@ formatter=clang-format-14
 # clang for the fuzz build, with the runtime of its own version (libclang-rt-N-dev).
 ci=(clang debootstrap)
 # The posix thread variant of MinGW-w64, since the win32 one has no std::thread; GoogleTest's
-# sources, built for Windows inside the cross build; Wine, whose wine64 runs the tests.
-# The program's end-to-end tests under Wine add an X server, a window manager and the tools
+# sources, built for Windows inside the cross build; Wine, whose wine64 runs the tests;
+# wixl, which makes the installer, and msitools, whose msiinfo and msiextract its test reads
+# it with. The end-to-end tests under Wine add an X server, a window manager and the tools
 # that drive and look at windows, and the screenshot probe, a Linux program on Qt built
 # natively beside the cross build (with the tests, hence GoogleTest).
-windows=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64
+windows=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 wixl msitools
   g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libxkbcommon-dev libgtest-dev
   xvfb xdotool x11-utils openbox)
 # The oldest versions the build supports.
