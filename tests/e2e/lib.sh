@@ -85,7 +85,15 @@ e2e_start_x() {
 }
 
 # Openbox with its stock settings, ready once it announces itself on the root window.
+#
+# xdotool types on the XTEST keyboard, which becomes the server's keyboard at its first key: the
+# server then tells every client that the keyboard mapping changed, and openbox reloads it,
+# ungrabbing all its key bindings and grabbing them again one round trip at a time. A first key
+# alt+F4 could land in that gap, some 20 ms after the Alt, and go to the window as a plain key
+# instead of closing it (1 close in 12 under load). So one key without a meaning makes that
+# switch before openbox starts, as a desktop's keyboard has been the server's from the start.
 e2e_start_wm() {
+  xdotool key shift || e2e_fail "xdotool cannot type"
   mkdir -p "$E2E_TMP/config" "$E2E_TMP/cache"
   XDG_CONFIG_HOME="$E2E_TMP/config" XDG_CACHE_HOME="$E2E_TMP/cache" \
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
