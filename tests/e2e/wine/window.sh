@@ -4,8 +4,9 @@
 # scaled to the density, painted, the table's area plain until a click puts one disc of the
 # pixel rule on a white 700 x 500 surface at (16, 16), Enter and Space each adding a ball, a
 # held Enter adding balls as it repeats, balls moving, and a close (Alt+F4 with the window
-# manager, the close message without) ending it with exit code 0 and no process left.
-# usage: window.sh PROJECT1_EXE PROBE wm|bare [DPI]
+# manager, the close message without) ending it with exit code 0 and no process left. With a
+# fifth argument it also saves the window, balls moving, as a PNG picture there.
+# usage: window.sh PROJECT1_EXE PROBE wm|bare [DPI [PICTURE]]
 set -euo pipefail
 E2E_PROBE=$2
 source "$(dirname "$0")/lib.sh"
@@ -44,6 +45,10 @@ wine_expect_balls_while_held Return 1.5
 e2e_expect_new_ball click
 e2e_log "a click added a ball"
 e2e_expect_motion
+if [ $# -ge 5 ]; then
+  "$E2E_PROBE" grab "$5" $(e2e_outer_rect) || e2e_fail "cannot save the picture"
+  e2e_log "picture saved to $5"
+fi
 
 if [ "$MODE" = bare ]; then
   # taskkill posts WM_CLOSE to the program's windows; it is a Wine program itself, whose
