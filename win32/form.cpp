@@ -85,11 +85,7 @@ class FormWindow : public FormPeer {
   }
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_NCCREATE) {
-      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = PeerOf<FormWindow>(window, message, l);
     if (self == nullptr) return DefWindowProcW(window, message, w, l);
     return self->Receive(window, message, w, l);
   }
@@ -162,14 +158,9 @@ class FormWindow : public FormPeer {
 }  // namespace
 
 bool RegisterFormClass() {
-  WNDCLASSEXW type{};
-  type.cbSize = sizeof type;
-  type.lpfnWndProc = &FormWindow::Procedure;
-  type.hInstance = GetModuleHandleW(nullptr);
-  type.hIcon = LoadIconW(type.hInstance, MAKEINTRESOURCEW(1));
-  type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  type.lpszClassName = kFormClass;
-  return RegisterClassExW(&type) != 0;
+  return RegisterWindowClass(kFormClass, &FormWindow::Procedure,
+                             LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)),
+                             LoadCursorW(nullptr, IDC_ARROW));
 }
 
 std::unique_ptr<FormPeer> MakePeer(TForm& form) {

@@ -40,11 +40,7 @@ class ImageWindow : public ImagePeer {
   }
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_NCCREATE) {
-      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<ImageWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = PeerOf<ImageWindow>(window, message, l);
     switch (message) {
       case WM_ERASEBKGND:
         return 1;  // the bitmap covers the window
@@ -96,13 +92,8 @@ class ImageWindow : public ImagePeer {
 }  // namespace
 
 bool RegisterImageClass() {
-  WNDCLASSEXW type{};
-  type.cbSize = sizeof type;
-  type.lpfnWndProc = &ImageWindow::Procedure;
-  type.hInstance = GetModuleHandleW(nullptr);
-  type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  type.lpszClassName = kImageClass;
-  return RegisterClassExW(&type) != 0;
+  return RegisterWindowClass(kImageClass, &ImageWindow::Procedure, nullptr,
+                             LoadCursorW(nullptr, IDC_ARROW));
 }
 
 std::unique_ptr<ImagePeer> MakePeer(TImage& image) {

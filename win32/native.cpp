@@ -1,7 +1,18 @@
-// Text for Windows and the message a failed start shows.
+// Window classes, text for Windows and the message a failed start shows.
 #include "native.h"
 
 #include <cstdlib>
+
+bool RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HICON icon, HCURSOR cursor) {
+  WNDCLASSEXW type{};
+  type.cbSize = sizeof type;
+  type.lpfnWndProc = procedure;
+  type.hInstance = GetModuleHandleW(nullptr);
+  type.hIcon = icon;
+  type.hCursor = cursor;
+  type.lpszClassName = name;
+  return RegisterClassExW(&type) != 0;
+}
 
 std::wstring Wide(std::string_view text) {
   if (text.empty()) return {};

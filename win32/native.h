@@ -19,6 +19,22 @@ inline constexpr wchar_t kTimerClass[] = L"BallsTimer";
 bool RegisterFormClass();
 bool RegisterImageClass();
 bool RegisterTimerClass();
+// What each of those does: one class of this module's, with its window procedure, and the
+// icon and cursor its windows show (none: the parent's cursor, the system's icon).
+bool RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HICON icon = nullptr,
+                         HCURSOR cursor = nullptr);
+
+// The object a window of those classes was made for, CreateWindowExW's last argument: kept
+// with the window at WM_NCCREATE, so that its procedure finds it for every later message;
+// nullptr for the few that come before.
+template <class Peer>
+Peer* PeerOf(HWND window, UINT message, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  return reinterpret_cast<Peer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
 
 // The window of a form, on which its controls are made, and the font they take over.
 HWND Handle(const TWinControl& control);

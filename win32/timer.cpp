@@ -25,11 +25,7 @@ class TimerWindow : public TimerPeer {
   }
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_NCCREATE) {
-      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<TimerWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = PeerOf<TimerWindow>(window, message, l);
     if (message == WM_TIMER && w == kId && self != nullptr) {
       if (self->timer_.OnTimer) self->timer_.OnTimer();
       return 0;
@@ -47,12 +43,7 @@ class TimerWindow : public TimerPeer {
 }  // namespace
 
 bool RegisterTimerClass() {
-  WNDCLASSEXW type{};
-  type.cbSize = sizeof type;
-  type.lpfnWndProc = &TimerWindow::Procedure;
-  type.hInstance = GetModuleHandleW(nullptr);
-  type.lpszClassName = kTimerClass;
-  return RegisterClassExW(&type) != 0;
+  return RegisterWindowClass(kTimerClass, &TimerWindow::Procedure);
 }
 
 std::unique_ptr<TimerPeer> MakePeer(TTimer& timer) {

@@ -193,6 +193,21 @@ E2E_BUTTON="760 16 89 25"
 # DPI pixels per inch, to the nearest pixel, halves upward.
 e2e_scaled() { echo $(((2 * $1 * $2 + 96) / 192)); }
 
+# e2e_expect_button DPI: the button, everything that is not background right of the table in
+# the client area once the window is painted, stands at its settings scaled to DPI, which
+# E2E_BUTTON then holds.
+e2e_expect_button() {
+  local shot client_w client_h x y w h button
+  E2E_BUTTON="$(e2e_scaled 760 "$1") $(e2e_scaled 16 "$1") $(e2e_scaled 89 "$1") $(e2e_scaled 25 "$1")"
+  shot=$(e2e_wait_painted)
+  read -r _ _ client_w client_h < <(e2e_client_rect)
+  read -r x y w h < <("$E2E_PROBE" bounds "$shot" $((E2E_CX + 720)) "$E2E_CY" $((client_w - 720)) \
+    $((client_h / 2)) "$(e2e_background "$shot")")
+  button="$((x - E2E_CX)) $((y - E2E_CY)) $w $h"
+  [ "$button" = "$E2E_BUTTON" ] || e2e_fail "button at $button, not $E2E_BUTTON"
+  e2e_log "button $button (left top width height in the client area)"
+}
+
 # e2e_background SHOT: the window's background colour, where nothing lies on it.
 e2e_background() { e2e_colour "$1" 5 5; }
 

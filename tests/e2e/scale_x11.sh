@@ -35,15 +35,7 @@ e2e_wait 5 e2e_outer_fits || e2e_fail "outer rectangle $(e2e_outer_rect), not $o
 e2e_update_origin
 e2e_log "$said: outer $outer with frame $(e2e_frame_extents) (left right top bottom)"
 
-# The button: everything that is not background right of the table, in the client area.
-E2E_BUTTON="$(s 760) $(s 16) $(s 89) $(s 25)"
-shot=$(e2e_wait_painted)
-read -r _ _ client_w client_h < <(e2e_client_rect)
-read -r x y w h < <("$E2E_PROBE" bounds "$shot" $((E2E_CX + 720)) "$E2E_CY" $((client_w - 720)) \
-  $((client_h / 2)) "$(e2e_background "$shot")")
-button="$((x - E2E_CX)) $((y - E2E_CY)) $w $h"
-[ "$button" = "$E2E_BUTTON" ] || e2e_fail "button at $button, not $E2E_BUTTON"
-e2e_log "button $button (left top width height in the client area)"
+e2e_expect_button "$DPI"
 
 read -r bx by bw bh <<<"$E2E_BUTTON"
 click() { xdotool mousemove --window "$E2E_WIN" $((bx + bw / 2)) $((by + bh / 2)) click 1; }

@@ -13,7 +13,6 @@ source "$(dirname "$0")/lib.sh"
 MODE=$3
 DPI=${4:-96}
 [ "$MODE" = bare ] || e2e_require openbox
-s() { e2e_scaled "$1" "$DPI"; }
 E2E_SCREEN=2560x1700x24
 
 e2e_start_x
@@ -23,14 +22,7 @@ wine_start_program "$1"
 e2e_log "$MODE, LogPixels $DPI"
 wine_expect_client_rect "$DPI"
 
-E2E_BUTTON="$(s 760) $(s 16) $(s 89) $(s 25)"
-shot=$(e2e_wait_painted)
-read -r _ _ client_w client_h < <(e2e_client_rect)
-read -r x y w h < <("$E2E_PROBE" bounds "$shot" $((E2E_CX + 720)) "$E2E_CY" $((client_w - 720)) \
-  $((client_h / 2)) "$(e2e_background "$shot")")
-button="$((x - E2E_CX)) $((y - E2E_CY)) $w $h"
-[ "$button" = "$E2E_BUTTON" ] || e2e_fail "button at $button, not $E2E_BUTTON"
-e2e_log "button $button (left top width height in the client area)"
+e2e_expect_button "$DPI"
 
 read -r bx by bw bh <<<"$E2E_BUTTON"
 click() { xdotool mousemove --window "$E2E_WIN" $((bx + bw / 2)) $((by + bh / 2)) click 1; }
