@@ -11,10 +11,10 @@ class TTimer;
 
 // What a face of the class library supplies: the platform's half of each control, its peer.
 // The control keeps every setting; its peer reads them from the control when told that they
-// changed, and keeps only the platform's objects. The face that a program links defines the
-// MakePeer functions (qt/ on Linux); a program without a face links headless.cpp, whose peers
-// are these classes as they stand: nothing is shown, no timer fires and there is no message
-// loop, while tables, their canvases and their timers exist.
+// changed, and keeps only the platform's objects. The face that a program links (a folder of
+// faces/) defines the MakePeer functions; the headless face's peers are these classes as they
+// stand: nothing is shown, no timer fires and there is no message loop, while tables, their
+// canvases and their timers exist.
 
 // The platform's window of a windowed control, on which the peers of its controls are put.
 class WindowPeer {

@@ -2,8 +2,8 @@
 # Installs what is missing, cross-builds the core, the simulation and their tests for 64-bit
 # Windows with MinGW-w64 in $BUILD_DIR (default build-windows/) and runs the tests under Wine:
 # the core's, the simulation's, the differential tests on every width this processor runs and
-# the fuzz corpus. Where the build has the program, it then makes the installer (.msi) and the
-# portable zip in $BUILD_DIR and tests the installer under Wine. The tools' output goes to
+# the fuzz corpus; then the program end to end under Wine, and it makes the installer (.msi)
+# and the portable zip in $BUILD_DIR and tests the installer under Wine. The tools' output goes to
 # $BUILD_DIR/windows.log, the tests' results to the terminal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,8 +15,8 @@ log_open "$build/windows.log"
 bash scripts/deps.sh windows
 phase "configuring $build (Release, for Windows, with the tests)"
 quietly cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBALLS_QT=OFF -DBUILD_TESTING=ON -DBALLS_BENCH=ON
-phase "building the core, the simulation, their tests, the one-core tick timer and the program where there is one"
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=ON -DBALLS_BENCH=ON
+phase "building the core, the simulation, their tests, the one-core tick timer and the program"
 quietly cmake --build "$build" -j "$(nproc)"
 
 # Wine in a prefix of the build's own, quiet, and without the .NET and HTML engines it
@@ -58,11 +58,11 @@ for scenario in "bare 96" "wm 96" "bare 144" "wm 144" "bare 192" "wm 192"; do
     "$mode" "$dpi"
 done
 
-# Written by the configure where the build has the program: the MSI's path, then the zip's.
+# Written by the configure where it found wixl: the MSI's path, then the zip's.
 packages=$build/windows-packages.txt
 if [ ! -f "$packages" ]; then
-  phase "no installer: this build has no Project1.exe"
-  exit 0
+  phase "no installer: the configure found no wixl (apt install wixl)"
+  exit 1
 fi
 { read -r msi && read -r zip; } <"$packages"
 phase "making the installer and the zip"
