@@ -25,5 +25,9 @@ set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
 set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-find_program(BALLS_WINE NAMES wine wine64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${BALLS_WINE})
+# The tests run under Wine; the build itself needs none, so without Wine it builds and only
+# running the tests fails.
+find_program(BALLS_WINE NAMES wine wine64)
+if(BALLS_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${BALLS_WINE})
+endif()

@@ -1,6 +1,8 @@
-// The application object: its forms, its drawing threads and its message loop.
+// The application object: its forms, its drawing threads, the loop and the program's end.
 #include "application.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "face.h"
@@ -12,17 +14,17 @@ TApplication::TApplication(std::string name, std::string desktopId)
       peer_(MakePeer(*this)) {}
 
 TApplication::~TApplication() {
-  peer_->Ending();
-  // The forms' windows must go while the desktop's application object still exists.
-  DestroyComponents();
+  End();
 }
 
 bool TApplication::Initialize() {
-  return peer_->Initialize();
+  if (!peer_->Initialize()) return false;
+  pixelsPerInch_ = peer_->PixelsPerInch();
+  return true;
 }
 
 void TApplication::Run() {
-  if (mainForm_ == nullptr) return;
+  if (mainForm_ == nullptr) return End();
   const auto previous = mainForm_->OnClosed;
   mainForm_->OnClosed = [this, previous] {
     if (previous) previous();
@@ -30,6 +32,18 @@ void TApplication::Run() {
   };
   mainForm_->Show();
   peer_->Loop();
-  mainForm_->OnClosed = previous;
+  // A face whose loop returns has ended the program by then.
+  if (!ended_) {
+    std::fprintf(stderr, "%s: the face's loop returned before the program ended\n", name_.c_str());
+    std::abort();
+  }
+}
+
+void TApplication::End() {
+  if (ended_) return;
+  ended_ = true;
   pool_.Stop();
+  peer_->Ending();
+  DestroyComponents();
+  mainForm_ = nullptr;
 }

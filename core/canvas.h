@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "disc_batch.h"
@@ -18,10 +19,21 @@ inline constexpr TColor clGreen = 0x008000;
 inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
-// System colours: 0xFF in the top byte, an entry of the desktop's palette in the lowest one.
-// Windows take them from the palette when they are shown; a canvas never draws with them.
+// System colours: 0xFF in the top byte, an entry of the desktop's palette in the lowest one,
+// numbered as Windows numbers its system colours. Windows take them from the palette when
+// they are shown; a canvas never draws with them.
 inline constexpr TColor clWindowText = 0xFF000008;  // text on windows
 inline constexpr TColor clBtnFace = 0xFF00000F;     // face of buttons and dialogs
+
+// How a face reads a colour: the palette entry of a system colour; none for any other, which
+// is the plain colour of its low three bytes (PlainColour).
+constexpr std::optional<int> SystemColourEntry(TColor color) {
+  if (color >> 24 != 0xFF) return std::nullopt;
+  return static_cast<int>(color & 0xFF);
+}
+constexpr TColor PlainColour(TColor color) {
+  return color & 0xFFFFFF;
+}
 
 struct TPen {
   TColor Color = clBlack;

@@ -1,34 +1,7 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-
 // Window settings are made for a screen of this many pixels per inch.
 inline constexpr double kDesignPixelsPerInch = 96;
-
-// What the desktop says about the density of the screen a window opens on.
-struct DensitySources {
-  // Xft.dpi of the X server's resources; none on other platforms, or where it is not set.
-  std::optional<double> xftDpi;
-  // Device pixels per logical pixel that the platform gives the screen: Wayland's output
-  // scale, 1 on X11.
-  double platformRatio = 1;
-  // QT_SCALE_FACTOR and QT_SCREEN_SCALE_FACTORS as the user set them, empty where unset.
-  std::string scaleFactor;
-  std::string screenScaleFactors;
-  // The screen, as QT_SCREEN_SCALE_FACTORS names it: by name or by its place in the list.
-  std::string screenName;
-  int screenIndex = 0;
-};
-
-// Pixels per inch of the screen: Xft.dpi (else 96) times the platform's ratio, the user's
-// global scale factor and the screen's own. Factors that are no positive number are left out.
-double ScreenDensity(const DensitySources& sources);
-
-// The value of Xft.dpi in X resources as the server keeps them ("name:\tvalue" lines); the
-// last line that sets it counts.
-std::optional<double> XftDpi(std::string_view resources);
 
 // A window setting made for 96 pixels per inch, on a screen of the given density: the
 // nearest whole pixel, halves away from zero.

@@ -33,7 +33,6 @@ class DiscBatch {
   // Room for `discs` queued discs. Allocates; Push never does.
   void Reserve(std::size_t discs);
 
-  bool Empty() const { return count_ == 0; }
   bool HasRoom() const { return count_ < discs_.size(); }
   // Requires HasRoom(), and a disc that overlaps the bitmap.
   void Push(const QueuedDisc& disc) {

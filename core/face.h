@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <typeinfo>
 
 class TApplication;
 class TButton;
@@ -9,12 +10,29 @@ class TForm;
 class TImage;
 class TTimer;
 
-// What a face of the class library supplies: the platform's half of each control, its peer.
-// The control keeps every setting; its peer reads them from the control when told that they
-// changed, and keeps only the platform's objects. The face that a program links (a folder of
-// faces/) defines the MakePeer functions; the headless face's peers are these classes as they
-// stand: nothing is shown, no timer fires and there is no message loop, while tables, their
-// canvases and their timers exist.
+// What a face of the class library supplies: the platform's half of each control, its peer,
+// made by the MakePeer functions at the end of this file. The control keeps every setting; its
+// peer reads them from the control when told that they changed, and keeps only the platform's
+// objects. Whatever is one rule on every platform is decided in the core; a face maps it to
+// its platform and nothing more. A face's duties:
+//
+// - Density: ApplicationPeer::PixelsPerInch reports the density of the screen the forms open
+//   on. The forms scale their settings to it themselves (ScaleSetting, density.h), so the face
+//   lets its platform scale nothing: a control's pixels are the screen's.
+// - Keys: a button clicks (TButton::Click) on a mouse click, and while it has the keyboard
+//   focus on Space, once on release, and on Enter, once per press and once per auto-repeat.
+// - Focus: TForm::Show gives the first control in tab order the keyboard focus
+//   (TWinControl::FocusFirstControl, through ButtonPeer::Focus); where the platform gives the
+//   focus to the window itself, the face calls FocusFirstControl again.
+// - Tab order: the platform's focus order on a window is TWinControl::TabOrderList, set again
+//   at every ButtonPeer::Changed.
+// - Colours: a system colour names an entry of the desktop's palette, which the face looks up
+//   on its platform; any other is a plain 0x00BBGGRR colour (SystemColourEntry, PlainColour).
+// - Native objects: a face reaches the platform's object behind a control through FacePeer,
+//   which checks the peer's class: a peer of another kind ends the program with a message.
+// - Timers: a timer fires every TTimer::Period() milliseconds, not at its Interval.
+// - Loop: ApplicationPeer::Loop runs the events; once the main form has closed and the loop is
+//   done, the face ends the program with TApplication::End (see Loop).
 
 // The platform's window of a windowed control, on which the peers of its controls are put.
 class WindowPeer {
@@ -33,31 +51,34 @@ struct ScreenRect {
 class FormPeer : public WindowPeer {
  public:
   // The caption, the colour or the font changed.
-  virtual void Changed() {}
+  virtual void Changed() = 0;
   // The position as set changed.
-  virtual void Moved() {}
+  virtual void Moved() = 0;
   // The outer size as set changed.
-  virtual void Resized() {}
-  virtual void Show() {}
+  virtual void Resized() = 0;
+  // Shows the window and activates it; TForm::Show then gives the focus to a control.
+  virtual void Show() = 0;
   // Closes the window as the user would; the form's OnClosed follows.
-  virtual void Close() {}
-  virtual bool Visible() const { return false; }
+  virtual void Close() = 0;
+  virtual bool Visible() const = 0;
   // Where the window is, the frame included; none where no window exists.
-  virtual std::optional<ScreenRect> Outer() const { return std::nullopt; }
+  virtual std::optional<ScreenRect> Outer() const = 0;
 };
 
 class ButtonPeer {
  public:
   virtual ~ButtonPeer() = default;
-  // The parent, place, size, caption or tab order changed. A click calls TButton::Click.
-  virtual void Changed() {}
+  // The parent, place, size, caption or tab order changed.
+  virtual void Changed() = 0;
+  // Gives the control the keyboard focus.
+  virtual void Focus() = 0;
 };
 
 class ImagePeer {
  public:
   virtual ~ImagePeer() = default;
   // The parent, place, size, picture, enabled state or visibility changed.
-  virtual void Changed() {}
+  virtual void Changed() = 0;
   // The bitmap was drawn into. Called for every drawing, so only the first since the last
   // paint reaches the face, and without a virtual call for the others.
   void Drawn() {
@@ -68,7 +89,7 @@ class ImagePeer {
 
  protected:
   // The bitmap needs painting; the face calls Painted() once it has painted it.
-  virtual void Repaint() {}
+  virtual void Repaint() = 0;
   void Painted() { repaintPending_ = false; }
 
  private:
@@ -78,21 +99,40 @@ class ImagePeer {
 class TimerPeer {
  public:
   virtual ~TimerPeer() = default;
-  // The period changed: TTimer::Period(), 0 to stop.
-  virtual void Changed() {}
+  // The period changed: OnTimer every TTimer::Period() milliseconds from now on; 0 stops it.
+  virtual void Changed() = 0;
 };
 
 class ApplicationPeer {
  public:
   virtual ~ApplicationPeer() = default;
-  // See TApplication::Initialize.
-  virtual bool Initialize() { return true; }
-  // Delivers the platform's events until Quit.
-  virtual void Loop() {}
-  virtual void Quit() {}
-  // The program is ending: called before the forms go.
-  virtual void Ending() {}
+  // Connects to the platform; see TApplication::Initialize.
+  virtual bool Initialize() = 0;
+  // Pixels per inch of the screen the forms open on; asked once Initialize has succeeded.
+  virtual double PixelsPerInch() const = 0;
+  // Runs the platform's event loop, or hands the program to it where the platform owns the
+  // loop. Once Quit has been called and the loop is done, the face calls TApplication::End,
+  // outside any window's handler; then Loop returns, or, where the platform owns the loop
+  // and Loop never returns, the face ends the process with exit code 0, as main would.
+  virtual void Loop() = 0;
+  // The main form has closed: the loop is to end. Called within the form's closing, so that
+  // nothing may be destroyed here.
+  virtual void Quit() = 0;
+  // The program is ending, from TApplication::End: the drawing threads have stopped, the
+  // forms go next.
+  virtual void Ending() = 0;
 };
+
+// The peer as the face's own class: a face reaches its objects behind a control only so. A
+// peer of another class, another kind of control's or another face's, ends the program with
+// a message on stderr rather than being misread.
+[[noreturn]] void WrongPeer(const char* peerClass);
+template <class Peer, class Base>
+Peer& FacePeer(Base& peer) {
+  auto* const ours = dynamic_cast<Peer*>(&peer);
+  if (ours == nullptr) WrongPeer(typeid(Peer).name());
+  return *ours;
+}
 
 std::unique_ptr<ApplicationPeer> MakePeer(TApplication& application);
 std::unique_ptr<FormPeer> MakePeer(TForm& form);

@@ -82,6 +82,7 @@ void TForm::ChangeScale(double pixelsPerInch) {
 
 void TForm::Show() {
   peer_->Show();
+  FocusFirstControl();
 }
 
 void TForm::Close() {

@@ -90,6 +90,8 @@ TEST(Flood, TwentyThousandClicksGrowMemoryLinearlyAndLeaveTheLoopResponsive) {
     ++ticks;
     tick();
   };
+  std::size_t ballsAtClose = 0;
+  Form1->OnClosed = [&] { ballsAtClose = Tisch->kreise.size(); };
   QTimer::singleShot(0, [&] {
     ticksBeforeClick = ticks;
     Form1->Button2->Click();
@@ -108,7 +110,7 @@ TEST(Flood, TwentyThousandClicksGrowMemoryLinearlyAndLeaveTheLoopResponsive) {
   std::printf("click and close handled in %.2f s, with %ld ticks of %d balls in between\n", seconds,
               ticks, kClicks + 1);
 
-  EXPECT_EQ(Tisch->kreise.size(), static_cast<std::size_t>(kClicks + 1));
+  EXPECT_EQ(ballsAtClose, static_cast<std::size_t>(kClicks + 1));
   // Each waited for at most the one tick that was due when it came.
   EXPECT_LE(ticksBeforeClick, 1);
   EXPECT_LE(ticksBeforeClose - ticksBeforeClick, 1);

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -119,9 +120,10 @@ TEST(DenserScreen, ScalesTheWindowsSettingsButTheTableKeepsItsPixels) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pixelsPerInch);
     {
+      // As CreateForm makes it, on a screen of that density.
       TApplication application("Project1");
-      application.SetPixelsPerInch(c.pixelsPerInch);
-      application.CreateForm(Form1);
+      Form1 = new TForm1(&application);
+      Form1->AfterConstruction(c.pixelsPerInch);
       EXPECT_EQ(QRect(Form1->Left(), Form1->Top(), Form1->Width(), Form1->Height()), c.window);
       EXPECT_EQ(Widget(*Form1)->geometry(), c.window);  // one device pixel per logical here
       const TButton& button = *Form1->Button2;
@@ -300,23 +302,30 @@ TEST(Application, CreateFormSetsTheReferenceBeforeOnCreateAndTheFirstFormIsTheMa
   EXPECT_EQ(application.MainForm(), first);
 }
 
-TEST(Application, RunShowsTheMainWindowUntilItIsClosedAndTheTableEndsWithIt) {
+// The program's end comes once the loop is done: the window goes after its close event.
+TEST(Application, RunShowsTheMainWindowUntilItIsClosedAndTheProgramEndsAfterTheClose) {
+  TApplication application("Project1");
+  application.CreateForm(Form1);
   bool shownWithFocus = false;
-  {
-    TApplication application("Project1");
-    application.CreateForm(Form1);
-    QTimer::singleShot(0, [&] {
-      shownWithFocus = Form1->Visible() && Widget(*Form1)->focusWidget() == Widget(*Form1->Button2);
-      Form1->Button2->Click();
-      Widget(*Form1)->close();  // as the window manager's close does
-    });
-    application.Run();
-    EXPECT_FALSE(Form1->Visible());
-    EXPECT_EQ(Tisch->kreise.size(), 1u);
-  }
+  std::size_t ballsAtClose = 0;
+  bool windowOutlivedItsClose = false;
+  Form1->OnClosed = [&] { ballsAtClose = Tisch->kreise.size(); };
+  QTimer::singleShot(0, [&] {
+    shownWithFocus = Form1->Visible() && Widget(*Form1)->focusWidget() == Widget(*Form1->Button2);
+    Form1->Button2->Click();
+    const QPointer<QWidget> window = Widget(*Form1);
+    window->close();  // as the window manager's close does
+    windowOutlivedItsClose = !window.isNull() && Form1 != nullptr;
+  });
+  application.Run();
   EXPECT_TRUE(shownWithFocus);
+  EXPECT_EQ(ballsAtClose, 1u);
+  EXPECT_TRUE(windowOutlivedItsClose);
+  // Ended before Run returned: the forms are gone, the table with them, and the threads.
   EXPECT_EQ(Form1, nullptr);
   EXPECT_EQ(Tisch, nullptr);
+  EXPECT_EQ(application.MainForm(), nullptr);
+  EXPECT_EQ(application.Pool()->Threads(), 0u);
   QApplication::processEvents();  // nothing is left to tick
 }
 

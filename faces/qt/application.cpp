@@ -24,6 +24,7 @@
 
 #include "density.h"
 #include "face.h"
+#include "screen_density.h"
 #include "utf8_locale.h"
 
 namespace {
@@ -212,17 +213,19 @@ class QtApplication : public ApplicationPeer {
   }
 
   bool Initialize() override;
+  double PixelsPerInch() const override { return pixelsPerInch_; }
   void Loop() override;
   void Quit() override;
   void Ending() override;
 
  private:
-  TApplication& application_;  // told the density it reads
+  TApplication& application_;  // ended once the loop is done
   std::string argument_;       // argv[0], which Qt may rewrite
   int argc_ = 1;
   char* argv_[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> qt_;
-  QEventLoop* loop_ = nullptr;  // while Loop runs
+  QEventLoop* loop_ = nullptr;                   // while Loop runs
+  double pixelsPerInch_ = kDesignPixelsPerInch;  // read by Initialize
 };
 
 void QtApplication::Ending() {
@@ -310,7 +313,7 @@ bool QtApplication::Initialize() {
   density.platformRatio = screen->devicePixelRatio();
   density.screenName = screen->name().toStdString();
   density.screenIndex = static_cast<int>(QGuiApplication::screens().indexOf(screen));
-  application_.SetPixelsPerInch(ScreenDensity(density));
+  pixelsPerInch_ = ScreenDensity(density);
   QApplication::setQuitOnLastWindowClosed(false);
   if (!application_.DesktopId().empty())
     QGuiApplication::setDesktopFileName(QString::fromStdString(application_.DesktopId()));
@@ -327,6 +330,8 @@ void QtApplication::Loop() {
   loop_ = &loop;
   loop.exec();
   loop_ = nullptr;
+  // After the main form's close event has returned: its widget may go now.
+  application_.End();
 }
 
 void QtApplication::Quit() {

@@ -2,13 +2,13 @@
 #include "button.h"
 
 #include <QPushButton>
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "device_pixels.h"
 #include "face.h"
 #include "widgets.h"
+#include "wincontrol.h"
 
 namespace {
 
@@ -31,8 +31,10 @@ class ButtonWidget : public ButtonPeer {
     Place();  // the parent's window may have another ratio
     widget_->setVisible(parent != nullptr);
     widget_->setText(QString::fromStdString(button_.Caption()));
-    if (parent != nullptr) PlaceInTabOrder(parent);
+    if (button_.Parent() != nullptr) SetTabOrder(*button_.Parent());
   }
+
+  void Focus() override { widget_->setFocus(Qt::ActiveWindowFocusReason); }
 
  private:
   // Puts the widget where the device pixels say.
@@ -46,20 +48,12 @@ class ButtonWidget : public ButtonPeer {
                          ToLogical(std::int64_t{button_.Top()} + button_.Height(), ratio) - top);
   }
 
-  // The parent's focus chain is its tab order: take this button out and put it back at its
-  // place among the parent's other focusable children.
-  void PlaceInTabOrder(QWidget* window) {
-    QWidget* const self = widget_.get();
-    std::vector<QWidget*> chain;
-    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
-      if (w != self && w->parentWidget() == window && (w->focusPolicy() & Qt::TabFocus)) {
-        chain.push_back(w);
-      }
-    }
-    const auto place = static_cast<std::size_t>(button_.TabOrder());
-    chain.insert(chain.begin() + static_cast<std::ptrdiff_t>(std::min(place, chain.size())), self);
-    for (std::size_t i = 1; i < chain.size(); ++i)
-      QWidget::setTabOrder(chain[i - 1], chain[i]);
+  // The window's focus chain is its tab order, a ring to Qt; which control comes first is
+  // the core's to say (TWinControl::FocusFirstControl).
+  static void SetTabOrder(const TWinControl& window) {
+    const std::vector<TButton*> controls = window.TabOrderList();
+    for (std::size_t i = 1; i < controls.size(); ++i)
+      QWidget::setTabOrder(::Widget(*controls[i - 1]), ::Widget(*controls[i]));
   }
 
   TButton& button_;
@@ -73,5 +67,5 @@ std::unique_ptr<ButtonPeer> MakePeer(TButton& button) {
 }
 
 QWidget* Widget(const TButton& button) {
-  return static_cast<const ButtonWidget&>(button.Peer()).Widget();
+  return FacePeer<const ButtonWidget>(button.Peer()).Widget();
 }

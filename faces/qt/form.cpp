@@ -16,20 +16,13 @@
 
 namespace {
 
-// System colours carry 0xFF in their top byte and a palette entry in their low byte.
+// A system colour from the application's palette, the others as they stand.
 QColor ToQColor(TColor color) {
-  if (color >> 24 == 0xFF) {
-    const QPalette palette = QGuiApplication::palette();
-    switch (color) {
-      case clBtnFace:
-        return palette.color(QPalette::Button);
-      case clWindowText:
-        return palette.color(QPalette::WindowText);
-      default:
-        return palette.color(QPalette::Window);
-    }
-  }
-  return QColor::fromRgb(ToPixel(color));
+  if (!SystemColourEntry(color)) return QColor::fromRgb(ToPixel(color));
+  const QPalette palette = QGuiApplication::palette();
+  if (color == clBtnFace) return palette.color(QPalette::Button);
+  if (color == clWindowText) return palette.color(QPalette::WindowText);
+  return palette.color(QPalette::Window);
 }
 
 class Window : public QWidget {
@@ -121,18 +114,10 @@ class FormWidget : public FormPeer {
     window_->FitOuterSize();
   }
 
+  // Without a window manager the window is never activated unless it asks to be; the control
+  // that TForm::Show then focuses has the focus at once, or when the window is activated.
   void Show() override {
     window_->show();
-    // Without a window manager the window is never activated and nothing would have the
-    // focus: give it to the first control in tab order now, and ask for activation.
-    if (window_->focusWidget() == nullptr) {
-      for (QWidget* w = window_->nextInFocusChain(); w != window_; w = w->nextInFocusChain()) {
-        if (w->isVisibleTo(window_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-          w->setFocus(Qt::ActiveWindowFocusReason);
-          break;
-        }
-      }
-    }
     window_->activateWindow();
   }
 
@@ -160,5 +145,5 @@ std::unique_ptr<FormPeer> MakePeer(TForm& form) {
 
 // Every window this face makes is a form's.
 QWidget* Widget(const TWinControl& control) {
-  return static_cast<const FormWidget&>(control.Peer()).Widget();
+  return FacePeer<const FormWidget>(control.Peer()).Widget();
 }

@@ -87,9 +87,9 @@ std::unique_ptr<ImagePeer> MakePeer(TImage& image) {
 }
 
 QWidget* Widget(const TImage& image) {
-  return static_cast<ImageWidget*>(&image.Peer());
+  return &FacePeer<ImageWidget>(image.Peer());
 }
 
 long PaintCount(const TImage& image) {
-  return static_cast<const ImageWidget&>(image.Peer()).paintCount;
+  return FacePeer<ImageWidget>(image.Peer()).paintCount;
 }

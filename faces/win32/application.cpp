@@ -15,11 +15,12 @@ class Win32Application : public ApplicationPeer {
     if (!RegisterFormClass() || !RegisterImageClass() || !RegisterTimerClass()) {
       FailToStart(application_.Name() + ": cannot register its window classes");
     }
-    // The manifest makes the process aware of each monitor's density, so Windows scales
-    // nothing: the forms scale their own settings, and the table keeps its pixels.
-    application_.SetPixelsPerInch(GetDpiForSystem());
     return true;
   }
+
+  // The manifest makes the process aware of each monitor's density, so Windows scales
+  // nothing: the forms scale their own settings, and the table keeps its pixels.
+  double PixelsPerInch() const override { return GetDpiForSystem(); }
 
   void Loop() override {
     MSG message{};
@@ -31,12 +32,16 @@ class Win32Application : public ApplicationPeer {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
+    // The main form's WM_CLOSE has returned: its window may go now.
+    application_.End();
   }
 
   void Quit() override { PostQuitMessage(0); }
 
+  void Ending() override {}
+
  private:
-  TApplication& application_;  // told the density it reads
+  TApplication& application_;  // ended once the loop is done
 };
 
 }  // namespace

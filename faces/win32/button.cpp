@@ -15,8 +15,10 @@ class ButtonControl : public ButtonPeer {
     if (handle_ != nullptr) DestroyWindow(handle_);
   }
 
+  HWND Handle() const { return handle_; }
+
   void Changed() override {
-    const HWND parent = button_.Parent() != nullptr ? Handle(*button_.Parent()) : nullptr;
+    const HWND parent = button_.Parent() != nullptr ? ::Handle(*button_.Parent()) : nullptr;
     if (handle_ != nullptr && GetParent(handle_) != parent) {
       DestroyWindow(handle_);
       handle_ = nullptr;
@@ -32,15 +34,29 @@ class ButtonControl : public ButtonPeer {
       if (handle_ == nullptr) FailToStart("cannot make its button");
       SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&button_));
     }
-    // Windows' tab order is the order of the children: the first in tab order goes first.
-    const HWND after = button_.TabOrder() == 0 ? HWND_TOP : nullptr;
-    SetWindowPos(handle_, after, button_.Left(), button_.Top(), button_.Width(), button_.Height(),
-                 SWP_NOACTIVATE | (after == nullptr ? SWP_NOZORDER : 0));
+    SetWindowPos(handle_, nullptr, button_.Left(), button_.Top(), button_.Width(), button_.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextW(handle_, Wide(button_.Caption()).c_str());
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(*button_.Parent())), TRUE);
+    SetTabOrder(*button_.Parent());
+  }
+
+  void Focus() override {
+    if (handle_ != nullptr) SetFocus(handle_);
   }
 
  private:
+  // Windows' tab order is the order of the children: the buttons go first, in tab order.
+  static void SetTabOrder(const TWinControl& window) {
+    HWND previous = HWND_TOP;
+    for (const TButton* control : window.TabOrderList()) {
+      const HWND handle = ::Handle(*control);
+      if (handle == nullptr) continue;
+      SetWindowPos(handle, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      previous = handle;
+    }
+  }
+
   // Control ids, unique on their parent, as the dialog manager finds controls by them.
   static int NextId() {
     static int next = 100;
@@ -55,4 +71,8 @@ class ButtonControl : public ButtonPeer {
 
 std::unique_ptr<ButtonPeer> MakePeer(TButton& button) {
   return std::make_unique<ButtonControl>(button);
+}
+
+HWND Handle(const TButton& button) {
+  return FacePeer<const ButtonControl>(button.Peer()).Handle();
 }

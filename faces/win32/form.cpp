@@ -8,12 +8,6 @@
 
 namespace {
 
-// System colours carry 0xFF in their top byte and a GetSysColor index in their low byte;
-// the others are COLORREFs as they stand.
-bool IsSystemColour(TColor color) {
-  return color >> 24 == 0xFF;
-}
-
 class FormWindow : public FormPeer {
  public:
   explicit FormWindow(TForm& form) : form_(form) {
@@ -48,9 +42,10 @@ class FormWindow : public FormPeer {
         },
         reinterpret_cast<LPARAM>(font_));
     if (old != nullptr) DeleteObject(old);
+    // A system colour's entry is GetSysColor's index; a plain colour is a COLORREF.
     const TColor color = form_.Color();
     if (brush_ != nullptr) DeleteObject(brush_);
-    brush_ = IsSystemColour(color) ? nullptr : CreateSolidBrush(color);
+    brush_ = SystemColourEntry(color) ? nullptr : CreateSolidBrush(PlainColour(color));
     InvalidateRect(handle_, nullptr, TRUE);
   }
 
@@ -70,7 +65,6 @@ class FormWindow : public FormPeer {
   void Show() override {
     ShowWindow(handle_, SW_SHOWNORMAL);
     SetForegroundWindow(handle_);
-    FocusFirstControl();
     UpdateWindow(handle_);
   }
 
@@ -119,7 +113,7 @@ class FormWindow : public FormPeer {
       }
       // Activation gives the window the focus; it belongs to the first control.
       case WM_SETFOCUS:
-        FocusFirstControl();
+        form_.FocusFirstControl();
         return 0;
       case WM_CLOSE:
         ShowWindow(window, SW_HIDE);
@@ -132,7 +126,7 @@ class FormWindow : public FormPeer {
   }
 
   HBRUSH Background() const {
-    return brush_ != nullptr ? brush_ : GetSysColorBrush(static_cast<int>(form_.Color() & 0xFF));
+    return brush_ != nullptr ? brush_ : GetSysColorBrush(*SystemColourEntry(form_.Color()));
   }
 
   // The button behind a control, if it is a button of this face.
@@ -142,11 +136,6 @@ class FormWindow : public FormPeer {
     GetClassNameW(control, name, 16);
     if (lstrcmpiW(name, L"Button") != 0) return nullptr;
     return reinterpret_cast<TButton*>(GetWindowLongPtrW(control, GWLP_USERDATA));
-  }
-
-  void FocusFirstControl() {
-    const HWND first = GetNextDlgTabItem(handle_, nullptr, FALSE);
-    if (first != nullptr) SetFocus(first);
   }
 
   TForm& form_;
@@ -169,9 +158,9 @@ std::unique_ptr<FormPeer> MakePeer(TForm& form) {
 
 // Every window this face makes controls on is a form's.
 HWND Handle(const TWinControl& control) {
-  return static_cast<const FormWindow&>(control.Peer()).Handle();
+  return FacePeer<const FormWindow>(control.Peer()).Handle();
 }
 
 HFONT FontOf(const TWinControl& control) {
-  return static_cast<const FormWindow&>(control.Peer()).Font();
+  return FacePeer<const FormWindow>(control.Peer()).Font();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+class TButton;
 class TWinControl;
 
 // What the Win32 face's units share: the window classes they register, the native window
@@ -36,9 +37,11 @@ Peer* PeerOf(HWND window, UINT message, LPARAM l) {
   return reinterpret_cast<Peer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-// The window of a form, on which its controls are made, and the font they take over.
+// The window of a form, on which its controls are made, and the font they take over; the
+// window of a button, none while it has no parent.
 HWND Handle(const TWinControl& control);
 HFONT FontOf(const TWinControl& control);
+HWND Handle(const TButton& button);
 
 // UTF-8 as Windows' UTF-16.
 std::wstring Wide(std::string_view text);

@@ -1,5 +1,4 @@
-// The timer on Win32: SetTimer on a message-only window of its own, at the interval asked;
-// Windows raises a shorter one to its minimum.
+// The timer on Win32: SetTimer on a message-only window of its own, at the timer's period.
 #include "timer.h"
 
 #include "face.h"
@@ -21,7 +20,11 @@ class TimerWindow : public TimerPeer {
       if (handle_ == nullptr) FailToStart("cannot make its timer's window");
     }
     KillTimer(handle_, kId);
-    if (timer_.Period() > 0) SetTimer(handle_, kId, static_cast<UINT>(timer_.Interval()), nullptr);
+    // The period's floor, 10 ms, is Windows' own (USER_TIMER_MINIMUM), to which it would raise
+    // a shorter interval anyway. Windows then delivers on its clock's tick, commonly 15.6 ms;
+    // a finer clock (timeBeginPeriod) is not asked for, since it costs the machine power for
+    // as long as the program runs.
+    if (timer_.Period() > 0) SetTimer(handle_, kId, static_cast<UINT>(timer_.Period()), nullptr);
   }
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
