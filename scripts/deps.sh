@@ -47,11 +47,13 @@ formatter=clang-format-14
 ci=(clang debootstrap)
 # The posix thread variant of MinGW-w64, since the win32 one has no std::thread; GoogleTest's
 # sources, built for Windows inside the cross build; Wine, whose wine64 runs the tests;
-# wixl, which makes the installer, and msitools, whose msiinfo and msiextract its test reads
-# it with. The end-to-end tests under Wine add an X server, a window manager and the tools
-# that drive and look at windows, and the screenshot probe, a Linux program on Qt built
+# wixl, which makes the installer, and msitools, whose msibuild mends it and whose msiinfo and
+# msiextract its test reads it with; osslsigncode, which signs the program and the installer,
+# and openssl, which makes the signing test's certificate. The end-to-end tests under Wine add
+# an X server, a window manager and the tools that drive and look at windows, and the screenshot probe, a Linux program on Qt built
 # natively beside the cross build (with the tests, hence GoogleTest).
 windows=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 wixl msitools
+  osslsigncode openssl
   g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libxkbcommon-dev libgtest-dev
   xvfb xdotool x11-utils openbox)
 # The oldest versions the build supports.

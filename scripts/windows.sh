@@ -2,8 +2,11 @@
 # Installs what is missing, cross-builds the core, the simulation and their tests for 64-bit
 # Windows with MinGW-w64 in $BUILD_DIR (default build-windows/) and runs the tests under Wine:
 # the core's, the simulation's, the differential tests on every width this processor runs and
-# the fuzz corpus; then the program end to end under Wine, and it makes the installer (.msi)
-# and the portable zip in $BUILD_DIR and tests the installer under Wine. The tools' output goes to
+# the fuzz corpus; then it makes the installer (.msi) and the portable zip in $BUILD_DIR (signed
+# where BALLS_SIGN_CERTIFICATE and BALLS_SIGN_PASSWORD name a certificate: see
+# packaging/windows/package.cmake), runs the program the zip holds end to end under Wine and a
+# refused start, tests the installer and the program it installs under Wine, and signs with a
+# certificate made for the run. The tools' output goes to
 # $BUILD_DIR/windows.log, the tests' results to the terminal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +44,25 @@ phase "testing under Wine; the widths this processor runs: ${widths% }"
 # On a terminal the progress stays on one line; a failed test's output is shown in full.
 ctest --test-dir "$build" --output-on-failure --progress -j "$(nproc)"
 
+# What ships, made before it is tried: the installer, the zip, and the program as the zip holds
+# it, unpacked beside them. Written by the configure where it found wixl: the MSI's path, then
+# the zip's.
+packages=$build/windows-packages.txt
+if [ ! -f "$packages" ]; then
+  phase "no installer: the configure found no wixl or msibuild (apt install wixl msitools)"
+  exit 1
+fi
+{ read -r msi && read -r zip; } <"$packages"
+phase "making the installer and the zip"
+quietly cmake --build "$build" --target windows_packages
+# The packaging's one line on signing.
+phase "$(grep -m1 -E '^-- (Not signing|Signing) ' "$BALLS_LOG" | tail -n1 | sed 's/^-- //')"
+unpacked=$build/zip
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$zip")
+shipped=$(find "$unpacked" -name Project1.exe)
+
 # The program itself, end to end under Wine in X servers of its own, judged by screenshots
 # that the probe takes: a Linux program, built natively for that alone. Each test waits for
 # Wine's server to end after its program, so the run's server goes first.
@@ -53,21 +75,15 @@ wineserver -k 2>/dev/null || true
 quietly wineserver -w
 for scenario in "bare 96" "wm 96" "bare 144" "wm 144" "bare 192" "wm 192"; do
   read -r mode dpi <<<"$scenario"
-  phase "the program under Wine, $([ "$mode" = wm ] && echo "with openbox" || echo "without a window manager"), at $dpi pixels per inch"
-  quietly bash tests/e2e/wine/window.sh "$build/Project1.exe" "$probe_build/tests/e2e/e2e_probe" \
-    "$mode" "$dpi"
+  phase "the zip's program under Wine, $([ "$mode" = wm ] && echo "with openbox" || echo "without a window manager"), at $dpi pixels per inch"
+  quietly bash tests/e2e/wine/window.sh "$shipped" "$probe_build/tests/e2e/e2e_probe" "$mode" "$dpi"
 done
+phase "a start that Windows refuses: the message box, and without a desktop the exit code alone"
+quietly bash tests/e2e/wine/start_failure.sh "$build/tests/windows/start_failure_test.exe"
 
-# Written by the configure where it found wixl: the MSI's path, then the zip's.
-packages=$build/windows-packages.txt
-if [ ! -f "$packages" ]; then
-  phase "no installer: the configure found no wixl (apt install wixl)"
-  exit 1
-fi
-{ read -r msi && read -r zip; } <"$packages"
-phase "making the installer and the zip"
-quietly cmake --build "$build" --target windows_packages
-phase "testing the installer under Wine"
-bash tests/windows/installer_test.sh "$msi"
+phase "testing the installer under Wine: for all users, for the user, the upgrade, the program it installs"
+bash tests/windows/installer_test.sh "$msi" "$shipped" "$probe_build/tests/e2e/e2e_probe"
+phase "signing with a certificate made for the run, and verifying"
+bash tests/windows/signing_test.sh "$build"
 phase "the installer: $msi"
 phase "the portable zip: $zip"

@@ -12,6 +12,9 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Once the X server is up: the session that reg starts is the program's too, and takes the
 # display it sees.
 wine_set_dpi() {
+  # Wine 10 keeps the window metrics of the density it last ran at; without them it makes
+  # them anew for this one, as Wine 8 does.
+  wine reg delete 'HKCU\Control Panel\Desktop\WindowMetrics' /f >>"$E2E_TMP/wine.log" 2>&1 || true
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
     >>"$E2E_TMP/wine.log" 2>&1 || e2e_fail "cannot set LogPixels: $(tail -n 3 "$E2E_TMP/wine.log")"
 }
