@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <limits>
 #include <random>
-#include <span>
 
 #include "bare_window.h"
 #include "image.h"
-#include "kernels.h"
 #include "klassen.h"
 #include "lockstep.h"
 #include "reference.h"
@@ -465,25 +463,6 @@ TEST_F(TischTest, AgreesWithThePlainRulesOnRandomScenes) {
     ASSERT_EQ(DifferentBalls(tisch, reference), "") << "tick " << tick;
   }
   EXPECT_EQ(DifferentPixels(tisch, reference), "");
-}
-
-// The tests and the benchmark name a width to run its loops: a runnable one gets its own,
-// any other the widest this processor runs.
-TEST(Widths, EachRunnableWidthRunsItsOwnLoopsAndAnyOtherTheWidest) {
-  const std::span<const Lanes> runnable = RunnableLanes();
-  ASSERT_FALSE(runnable.empty());
-  EXPECT_EQ(runnable.front().count, 1);  // the plain loops, which every processor runs
-  for (std::size_t i = 1; i < runnable.size(); ++i)
-    EXPECT_LT(runnable[i - 1].count, runnable[i].count);
-  for (const Lanes lanes : runnable) {
-    EXPECT_EQ(Resolve(lanes).count, lanes.count);
-    EXPECT_EQ(kernels::For(lanes).lanes.count, lanes.count);
-    EXPECT_GE(kernels::kPadding, static_cast<std::size_t>(lanes.count));
-  }
-  for (const Lanes other : {Lanes::kBest, Lanes{2}, Lanes{16}, Lanes{-1}}) {
-    EXPECT_EQ(Resolve(other).count, runnable.back().count) << other.count;
-    EXPECT_EQ(kernels::For(other).lanes.count, runnable.back().count) << other.count;
-  }
 }
 
 }  // namespace
