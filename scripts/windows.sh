@@ -36,10 +36,15 @@ fi
 mkdir -p "$WINEPREFIX"
 quietly wineserver --persistent
 quietly wineboot
-widths=$(ctest --test-dir "$build" -N | grep -oE '/Lanes[0-9]+' | sort -u | tr -d / | tr '\n' ' ')
+widths=$(ctest --test-dir "$build" -N | { grep -oE '/Lanes[0-9]+' || true; } | sort -u | tr -d / |
+  tr '\n' ' ')
+if [ -z "$widths" ]; then
+  echo "FAIL: ctest lists no differential test of a width of the tick's loops" >&2
+  exit 1
+fi
 phase "testing under Wine; the widths this processor runs: ${widths% }"
 # On a terminal the progress stays on one line; a failed test's output is shown in full.
-ctest --test-dir "$build" --output-on-failure --progress -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure --no-tests=error --progress -j "$(nproc)"
 
 # The program itself, end to end under Wine in X servers of its own, judged by screenshots
 # that the probe takes: a Linux program, built natively for that alone. Each test waits for
