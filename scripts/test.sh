@@ -38,4 +38,4 @@ phase "testing (the longest test, the program on Wayland, takes some 40 s and en
 export QT_QPA_PLATFORM=offscreen
 # On a terminal the progress stays on one line; a failed test's output is shown in full.
 cd "$build"
-ctest --output-on-failure --progress -j "$(nproc)"
+ctest --output-on-failure --no-tests=error --progress -j "$(nproc)"

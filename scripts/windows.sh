@@ -39,10 +39,15 @@ fi
 mkdir -p "$WINEPREFIX"
 quietly wineserver --persistent
 quietly wineboot
-widths=$(ctest --test-dir "$build" -N | grep -oE '/Lanes[0-9]+' | sort -u | tr -d / | tr '\n' ' ')
+widths=$(ctest --test-dir "$build" -N | { grep -oE '/Lanes[0-9]+' || true; } | sort -u | tr -d / |
+  tr '\n' ' ')
+if [ -z "$widths" ]; then
+  echo "FAIL: ctest lists no differential test of a width of the tick's loops" >&2
+  exit 1
+fi
 phase "testing under Wine; the widths this processor runs: ${widths% }"
 # On a terminal the progress stays on one line; a failed test's output is shown in full.
-ctest --test-dir "$build" --output-on-failure --progress -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure --no-tests=error --progress -j "$(nproc)"
 
 # What ships, made before it is tried: the installer, the zip, and the program as the zip holds
 # it, unpacked beside them. Written by the configure where it found wixl: the MSI's path, then

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "canvas.h"
-#include "reference.h"
 
 namespace {
 

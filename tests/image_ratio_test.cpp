@@ -39,7 +39,11 @@ TEST(ImageOnADenserScreen, EachBitmapPixelIsOneDevicePixelAtTheDevicePlace) {
   Widget(window)->show();
   QApplication::processEvents();
 
+  // The ratio the run asks for, or this would test no more than the image test does.
   const double ratio = DeviceRatio(*Widget(window));
+  const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+  ASSERT_GT(asked, 1) << "QT_SCALE_FACTOR is not set above 1";
+  ASSERT_DOUBLE_EQ(ratio, asked);
   const QImage shown = Widget(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(shown.width(), ToDevice(Widget(window)->width(), ratio));
   long wrong = 0;

@@ -20,28 +20,31 @@ int CountPixels(const TCanvas& canvas, TColor colour) {
   return n;
 }
 
-TEST(Kreis, CreateStoresItsArgumentsAndDrawsNothing) {
+// Every pixel of the canvas is `colour` inside the disc of radius r at (x, y), by the pixel
+// rule, and white elsewhere.
+void ExpectDisc(const TCanvas& canvas, int x, int y, int r, TColor colour) {
+  for (int py = 0; py < canvas.Height(); ++py)
+    for (int px = 0; px < canvas.Width(); ++px) {
+      const bool inside = InEllipse(x - r, y - r, x + r, y + r, px, py);
+      ASSERT_EQ(canvas.Pixels(px, py), inside ? colour : clWhite)
+          << "pixel " << px << "," << py << " of the disc at " << x << "," << y << " r " << r;
+    }
+}
+
+// A new ball draws nothing and rests, numbered 0, until the table gives it its number and its
+// velocity; then it draws the disc of its arguments.
+TEST(Kreis, NewBallDrawsNothingAndRestsUntilGivenAVelocity) {
   TCanvas canvas = WhiteCanvas();
-  const Tkreis k(12, 34, 5, clGreen, &canvas);
-  EXPECT_EQ(k.x, 12);
-  EXPECT_EQ(k.y, 34);
-  EXPECT_EQ(k.radius, 5);
-  EXPECT_EQ(k.farbe, clGreen);
-  EXPECT_EQ(k.canvas, &canvas);
+  Tkreis k(12, 27, 5, clGreen, &canvas);
+  EXPECT_EQ(CountPixels(canvas, clWhite), 60 * 40);
   EXPECT_EQ(k.nr, 0);
   EXPECT_EQ(k.vx, 0);
   EXPECT_EQ(k.vy, 0);
-  EXPECT_EQ(CountPixels(canvas, clWhite), 60 * 40);
-}
-
-TEST(Kreis, SetzeGeschwindigkeitStoresBothComponentsInOrder) {
-  TCanvas canvas = WhiteCanvas();
-  Tkreis k(1, 2, 3, clRed, &canvas);
   k.SetzeGeschwindigkeit(-3, 1);
   EXPECT_EQ(k.vx, -3);
   EXPECT_EQ(k.vy, 1);
-  EXPECT_EQ(k.x, 1);
-  EXPECT_EQ(k.y, 2);
+  k.Zeichnen();
+  ExpectDisc(canvas, 12, 27, 5, clGreen);
 }
 
 TEST(Kreis, ZeichnenDrawsTheDiscAndLeavesPenAndBrushInItsColour) {
@@ -53,12 +56,9 @@ TEST(Kreis, ZeichnenDrawsTheDiscAndLeavesPenAndBrushInItsColour) {
   EXPECT_EQ(canvas.Pixels(14, 15), clBlue);  // x - radius
   EXPECT_EQ(canvas.Pixels(25, 15), clBlue);  // x + radius - 1
   EXPECT_EQ(canvas.Pixels(26, 15), clWhite);
-  EXPECT_EQ(canvas.Pixels(20, 9), clBlue);
-  EXPECT_EQ(canvas.Pixels(20, 8), clWhite);
-  const int covered = CountPixels(canvas, clBlue);
-  EXPECT_GT(covered, 100);
+  ExpectDisc(canvas, 20, 15, 6, clBlue);
   k.Zeichnen();  // again in place: nothing changes
-  EXPECT_EQ(CountPixels(canvas, clBlue), covered);
+  ExpectDisc(canvas, 20, 15, 6, clBlue);
 }
 
 TEST(Kreis, DiscOverAnEdgeIsCutOff) {
@@ -67,14 +67,11 @@ TEST(Kreis, DiscOverAnEdgeIsCutOff) {
   };
   for (const Case c : {Case{2, 20, 10}, Case{58, 20, 10}, Case{30, 1, 10}, Case{30, 39, 10},
                        Case{0, 0, 10}, Case{-9, 20, 10}, Case{-10, 20, 10}}) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     TCanvas canvas = WhiteCanvas();
     Tkreis k(c.x, c.y, c.radius, clBlack, &canvas);
     k.Zeichnen();
-    int want = 0;
-    for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 60; ++x)
-        want += InEllipse(c.x - c.radius, c.y - c.radius, c.x + c.radius, c.y + c.radius, x, y);
-    EXPECT_EQ(CountPixels(canvas, clBlack), want) << c.x << "," << c.y;
+    ExpectDisc(canvas, c.x, c.y, c.radius, clBlack);
   }
 }
 

@@ -10,7 +10,7 @@
 
 // Narrowed to one core and to two (where the system has them), the count follows the mask;
 // the whole machine's, say, would not.
-TEST(Workers, AvailableCoresFollowTheAffinityMask) {
+TEST(Os, AvailableCoresFollowTheAffinityMask) {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;
   ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));

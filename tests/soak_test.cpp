@@ -63,6 +63,7 @@ TEST(Soak, MillionTicksKeepEveryBallItsNumberAndEverySpeedPair) {
   const Speeds speeds = SpeedsOf(tisch);
 
   const long ticks = Ticks();
+  ASSERT_GT(ticks, 0) << "BALLS_SOAK_TICKS asks for no tick";
   for (long tick = 1; tick <= ticks; ++tick) {
     tisch.Schritt();
     if (tick % kTicksBetweenChecks == 0 || tick == ticks) {

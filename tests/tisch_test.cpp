@@ -6,15 +6,14 @@
 #include <cstdint>
 #include <limits>
 #include <random>
-#include <span>
+#include <vector>
 
 #include "bare_window.h"
 #include "image.h"
-#include "kernels.h"
 #include "klassen.h"
 #include "lockstep.h"
-#include "reference.h"
 #include "timer.h"
+#include "variants.h"
 
 namespace {
 
@@ -34,24 +33,25 @@ class TischTest : public testing::Test {
   TColor Pixel(int x, int y) { return tisch.bild->Canvas()->Pixels(x, y); }
 };
 
-TEST_F(TischTest, CreatePlacesTheSurfaceOnTheOwnerAndTheTimerAtRest) {
-  EXPECT_EQ(tisch.bild->Owner(), &window);
-  EXPECT_EQ(tisch.bild->Parent(), &window);
-  EXPECT_EQ(tisch.bild->Left(), 16);
-  EXPECT_EQ(tisch.bild->Top(), 16);
-  EXPECT_EQ(tisch.bild->Width(), 700);
-  EXPECT_EQ(tisch.bild->Height(), 500);
-  EXPECT_FALSE(tisch.bild->HasPicture());
-  EXPECT_TRUE(tisch.bild->Enabled());
-  EXPECT_TRUE(tisch.bild->Visible());
-  EXPECT_TRUE(tisch.kreise.empty());
-  EXPECT_EQ(tisch.timer->Owner(), nullptr);
-  EXPECT_EQ(tisch.timer->Interval(), 1);
-  EXPECT_FALSE(tisch.timer->Enabled());
-  ASSERT_TRUE(tisch.timer->OnTimer);
-  Add(100, 100, 10, 2, 0);
-  tisch.timer->OnTimer();
-  EXPECT_EQ(tisch.kreise[0]->x, 102);
+// The surface where the arguments put it, on the window that owns and shows it; the timer at
+// rest until the owner enables it, then running as fast as the face's clock runs, each of its
+// calls a tick.
+TEST_F(TischTest, CreatePutsTheSurfaceWhereItsArgumentsSayAndTicksOnlyOnceEnabled) {
+  tTisch table(7, 11, 130, 90, &window);  // no argument can stand for another
+  const TImage& bild = *table.bild;
+  EXPECT_EQ(bild.Owner(), &window);
+  EXPECT_EQ(bild.Parent(), &window);
+  EXPECT_EQ(std::vector({bild.Left(), bild.Top(), bild.Width(), bild.Height()}),
+            std::vector({7, 11, 130, 90}));
+  EXPECT_EQ(table.timer->Period(), 0);
+  table.NeuerKreis(50, 40, 10, 2, 0, clBlack);
+  EXPECT_EQ(std::vector({table.bild->Canvas()->Width(), table.bild->Canvas()->Height()}),
+            std::vector({130, 90}));
+  table.timer->SetEnabled(true);
+  EXPECT_EQ(table.timer->Period(), TTimer::kMinimumPeriodMs);
+  ASSERT_TRUE(table.timer->OnTimer);
+  table.timer->OnTimer();
+  EXPECT_EQ(table.kreise[0]->x, 52);
 }
 
 TEST_F(TischTest, TickWithoutBallsLeavesTheSurfaceEmpty) {
@@ -340,22 +340,6 @@ TEST_F(TischTest, MovesAndReflectionsWrapAtTheEndsOf32Bits) {
   EXPECT_EQ(fastest.vx, kMin);
 }
 
-// Radii at the ends of 32 bits, and the fastest velocities: every ball still moves, wraps,
-// reflects and exchanges as the plain rules say.
-TEST_F(TischTest, ExtremeRadiiAndVelocitiesFollowThePlainRules) {
-  ReferenceTable reference(700, 500);
-  for (std::int32_t r : {0, -1, kMin, kMax}) {
-    Add(350, 250, r, kMin, kMax);
-    reference.NeuerKreis(350, 250, r, kMin, kMax, clBlack);
-  }
-  for (int tick = 0; tick < 3; ++tick) {
-    tisch.Schritt();
-    reference.Schritt();
-    EXPECT_EQ(DifferentBalls(tisch, reference), "") << "tick " << tick;
-  }
-  EXPECT_EQ(DifferentPixels(tisch, reference), "");
-}
-
 // A loop over the balls that calls the fast road's hooks out of the rules' order, or changes
 // a ball's fields where the tick does not expect it, stops the program in every build
 // before a wrong velocity or place can show.
@@ -446,9 +430,26 @@ TEST_F(TischDeathTest, HooksOutOfOrderStopTheProgram) {
   }
 }
 
-// Random scenes of all sizes and places, ticked alongside the plain rules.
-TEST_F(TischTest, AgreesWithThePlainRulesOnRandomScenes) {
-  ReferenceTable reference(700, 500);
+// The table and the plain rules side by side, on the road the program takes for a table this
+// small: every pass tests every ball's place.
+constexpr Variant kAsTheProgramRuns{Lanes::kBest, true};
+
+// Radii at the ends of 32 bits, and the fastest velocities: every ball still moves, wraps,
+// reflects and exchanges as the plain rules say.
+TEST(TischAgainstPlainRules, AgreeForExtremeRadiiAndVelocities) {
+  Lockstep pair(700, 500, kAsTheProgramRuns);
+  for (std::int32_t r : {0, -1, kMin, kMax})
+    pair.NeuerKreis(350, 250, r, kMin, kMax, clBlack);
+  for (int tick = 0; tick < 3; ++tick) {
+    pair.Schritt();
+    EXPECT_EQ(pair.DifferentBalls(), "") << "tick " << tick;
+  }
+  EXPECT_EQ(pair.DifferentPixels(), "");
+}
+
+// Random scenes of all sizes and places, a ball added every ten ticks.
+TEST(TischAgainstPlainRules, AgreeOnRandomScenes) {
+  Lockstep pair(700, 500, kAsTheProgramRuns);
   std::mt19937 random(7);
   const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(random); };
   const TColor colours[] = {clRed, clBlue, clGreen, clBlack};
@@ -456,34 +457,12 @@ TEST_F(TischTest, AgreesWithThePlainRulesOnRandomScenes) {
     if (tick % 10 == 0) {
       const std::int32_t x = pick(-60, 760), y = pick(-60, 560), r = pick(-2, 45);
       const std::int32_t vx = pick(-4, 4), vy = pick(-4, 4);
-      const TColor c = colours[pick(0, 3)];
-      tisch.NeuerKreis(x, y, r, vx, vy, c);
-      reference.NeuerKreis(x, y, r, vx, vy, c);
+      pair.NeuerKreis(x, y, r, vx, vy, colours[pick(0, 3)]);
     }
-    tisch.Schritt();
-    reference.Schritt();
-    ASSERT_EQ(DifferentBalls(tisch, reference), "") << "tick " << tick;
+    pair.Schritt();
+    ASSERT_EQ(pair.DifferentBalls(), "") << "tick " << tick;
   }
-  EXPECT_EQ(DifferentPixels(tisch, reference), "");
-}
-
-// The tests and the benchmark name a width to run its loops: a runnable one gets its own,
-// any other the widest this processor runs.
-TEST(Widths, EachRunnableWidthRunsItsOwnLoopsAndAnyOtherTheWidest) {
-  const std::span<const Lanes> runnable = RunnableLanes();
-  ASSERT_FALSE(runnable.empty());
-  EXPECT_EQ(runnable.front().count, 1);  // the plain loops, which every processor runs
-  for (std::size_t i = 1; i < runnable.size(); ++i)
-    EXPECT_LT(runnable[i - 1].count, runnable[i].count);
-  for (const Lanes lanes : runnable) {
-    EXPECT_EQ(Resolve(lanes).count, lanes.count);
-    EXPECT_EQ(kernels::For(lanes).lanes.count, lanes.count);
-    EXPECT_GE(kernels::kPadding, static_cast<std::size_t>(lanes.count));
-  }
-  for (const Lanes other : {Lanes::kBest, Lanes{2}, Lanes{16}, Lanes{-1}}) {
-    EXPECT_EQ(Resolve(other).count, runnable.back().count) << other.count;
-    EXPECT_EQ(kernels::For(other).lanes.count, runnable.back().count) << other.count;
-  }
+  EXPECT_EQ(pair.DifferentPixels(), "");
 }
 
 }  // namespace

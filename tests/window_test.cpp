@@ -16,7 +16,6 @@
 
 #include "GUI.h"
 #include "application.h"
-#include "button_ball.h"
 #include "image.h"
 #include "random.h"
 #include "timer.h"
@@ -157,24 +156,27 @@ TEST_F(MainWindow, OnceFramedKeepsItsOuterSizeAndNeitherTableNorButtonMovesWithT
   }
 }
 
+// What a click draws, worked out here from the clock value it reads: a source reseeded from
+// it, and the six draws in their order and ranges.
 TEST_F(MainWindow, ClickReseedsAndMakesTheButtonBall) {
+  const TColor colours[] = {clRed, clBlue, clGreen, clBlack};
   for (const std::uint64_t now : {0ull, 1ull, 42ull, 1234567890123456789ull, ~0ull}) {
     SCOPED_TRACE(now);
     HoldClockAt(now);
     Form1->Button2->Click();
-    // The same clock value, the same draws.
     RandomSource same([now] { return now; });
     same.Randomize();
-    const ButtonBall want = DrawButtonBall([&](std::int32_t n) { return same.Random(n); });
+    const std::int32_t vx = same.Random(5) - 3;
+    const std::int32_t vy = same.Random(5) - 3;
+    const TColor farbe = colours[same.Random(4)];
+    const std::int32_t x = same.Random(500) + 30;
+    const std::int32_t y = same.Random(300) + 30;
+    const std::int32_t radius = same.Random(20) + 20;
     const Tkreis& k = LastBall();
-    EXPECT_EQ(k.vx, want.vx);
-    EXPECT_EQ(k.vy, want.vy);
-    EXPECT_EQ(k.farbe, want.farbe);
-    EXPECT_EQ(k.x, want.x);
-    EXPECT_EQ(k.y, want.y);
-    EXPECT_EQ(k.radius, want.radius);
+    EXPECT_EQ(std::vector({k.vx, k.vy, k.x, k.y, k.radius}), std::vector({vx, vy, x, y, radius}));
+    EXPECT_EQ(k.farbe, farbe);
     // Drawn at once, before any tick.
-    EXPECT_EQ(Tisch->bild->Canvas()->Pixels(want.x, want.y), want.farbe);
+    EXPECT_EQ(Tisch->bild->Canvas()->Pixels(x, y), farbe);
   }
 }
 

@@ -1,3 +1,5 @@
+// The worker threads: every task of a job run once, the pool stopped, the program's pool, and
+// on Linux the threads a job leaves asleep.
 #include "workers.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +8,13 @@
 
 #include "application.h"
 #include "os.h"
+
+#if defined(__linux__)
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#endif
 
 // Every task of a job runs once, whichever thread it lands on, job after job.
 TEST(Workers, RunsEveryTaskOfAJobOnce) {
@@ -37,3 +46,33 @@ TEST(Workers, TheApplicationHasAThreadForEachAvailableCoreButTheCallers) {
   ASSERT_NE(application.Pool(), nullptr);
   EXPECT_EQ(application.Pool()->Threads(), os::AvailableCores() - 1);
 }
+
+#if defined(__linux__)
+// How often the kernel has put a thread of this process to sleep.
+long Sleeps(pid_t thread) {
+  std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+  ADD_FAILURE() << "no switches counted for thread " << thread;
+  return 0;
+}
+
+// A job wakes only the threads it has tasks for: on a pool of eight, jobs of three tasks
+// leave six threads asleep. A thread woken for nothing would sleep again after each job.
+TEST(Workers, AJobLeavesTheThreadsItDoesNotUseAsleep) {
+  constexpr std::size_t kThreads = 8;
+  constexpr std::size_t kTasks = 3;
+  constexpr long kJobs = 500;
+  Workers workers(kThreads);
+  std::vector<pid_t> threads(kThreads + 1);
+  workers.Run(kThreads + 1, [&](std::size_t t) { threads[t] = gettid(); });
+  std::vector<long> before(kThreads + 1);
+  for (std::size_t t = kTasks; t <= kThreads; ++t)
+    before[t] = Sleeps(threads[t]);
+  for (long job = 0; job < kJobs; ++job)
+    workers.Run(kTasks, [](std::size_t) {});
+  // A thread may still be falling asleep after the first job: a sleep or two, not one a job.
+  for (std::size_t t = kTasks; t <= kThreads; ++t)
+    EXPECT_LT(Sleeps(threads[t]) - before[t], kJobs / 10) << "the thread of task " << t;
+}
+#endif

@@ -24,6 +24,8 @@ xdotool keyup Return
 kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended during the flood"
 read -r regions pixels colours < <(e2e_ball_state "$(e2e_shot flooded)")
 e2e_log "after the flood: $pixels ink pixels on the table in $colours"
+# The repeats reached the button: more ink than ten of the largest balls hold (4778 pixels each).
+[ "$pixels" -gt 47780 ] || e2e_fail "the flood added no balls: $pixels ink pixels on the table"
 e2e_expect_motion
 
 # Alt+F4 is openbox's close, as its close button is.

@@ -33,6 +33,8 @@ class Lockstep {
   Tkreis& Real(std::size_t i) { return *tisch_.kreise[i]; }
   ReferenceBall& Plain(std::size_t i) { return reference_.balls[i]; }
   const Tick::Counts& LastTick() { return tisch_.Machinery().LastTick(); }
+  // The velocities the plain rules have exchanged, in every tick so far.
+  std::size_t Exchanges() const { return reference_.exchanges; }
   BareWindow& Window() { return window_; }
 
   std::string DifferentBalls() const { return ::DifferentBalls(tisch_, reference_); }
