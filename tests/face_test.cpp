@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "bare_window.h"
 #include "button.h"
 #include "canvas.h"
 #include "face.h"
+#include "form.h"
 #include "headless.h"
 
 namespace {
@@ -21,8 +21,8 @@ TEST(TabOrder, ButtonsOnTheWindowByTabOrderThenByAgeAndTheFirstTakesTheFocusOnSh
   platform.output = &shown;
   headless::Use(std::move(platform));
   {
-    BareWindow window;
-    BareWindow other;
+    TForm window(nullptr);
+    TForm other(nullptr);
     const auto make = [&](const char* caption, int order, TWinControl* parent) {
       auto* button = new TButton(&window);
       button->SetCaption(caption);
