@@ -2,9 +2,9 @@
 #include "density.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <system_error>
+#include <locale>
+#include <sstream>
 
 namespace {
 
@@ -17,12 +17,13 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// A positive finite number that fills the whole text.
+// A positive finite number that fills the whole text, read as in the C locale (through a
+// stream: not every standard library has std::from_chars for double).
 std::optional<double> Positive(std::string_view text) {
-  text = Trimmed(text);
+  std::istringstream in{std::string(Trimmed(text))};
+  in.imbue(std::locale::classic());
   double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  if (!(in >> value) || in.peek() != std::istringstream::traits_type::eof()) return std::nullopt;
   if (!std::isfinite(value) || value <= 0) return std::nullopt;
   return value;
 }

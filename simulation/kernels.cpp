@@ -109,12 +109,17 @@ constexpr Kernels kWidths[] = {
     eight::kWidth,
 #endif
 };
-static_assert(std::ranges::is_sorted(kWidths, {}, [](const Kernels& k) { return k.lanes.count; }));
+static_assert(std::is_sorted(std::begin(kWidths), std::end(kWidths),
+                             [](const Kernels& a, const Kernels& b) {
+                               return a.lanes.count < b.lanes.count;
+                             }));
 
 }  // namespace
 
 const Kernels& For(Lanes lanes) {
-  return *std::ranges::find(kWidths, Resolve(lanes), &Kernels::lanes);
+  const Lanes resolved = Resolve(lanes);
+  return *std::find_if(std::begin(kWidths), std::end(kWidths),
+                       [&](const Kernels& k) { return k.lanes == resolved; });
 }
 
 constexpr std::size_t kPadding = static_cast<std::size_t>(std::end(kWidths)[-1].lanes.count);
@@ -142,5 +147,6 @@ std::span<const Lanes> RunnableLanes() {
 
 Lanes Resolve(Lanes asked) {
   const std::span<const Lanes> runnable = RunnableLanes();
-  return std::ranges::find(runnable, asked) != runnable.end() ? asked : runnable.back();
+  return std::find(runnable.begin(), runnable.end(), asked) != runnable.end() ? asked
+                                                                              : runnable.back();
 }

@@ -361,6 +361,7 @@ TEST_F(TischTest, ExtremeRadiiAndVelocitiesFollowThePlainRules) {
 // before a wrong velocity or place can show.
 using TischDeathTest = TischTest;
 
+#if GTEST_HAS_DEATH_TEST
 void MoveBy(Tkreis& k) {
   k.x += k.vx;
   k.y += k.vy;
@@ -445,6 +446,13 @@ TEST_F(TischDeathTest, HooksOutOfOrderStopTheProgram) {
     EXPECT_DEATH(tick(), c.message) << c.name;
   }
 }
+#else
+// Where no test can watch a program stop (WebAssembly starts no child process), it shows as
+// skipped, not passed.
+TEST_F(TischDeathTest, HooksOutOfOrderStopTheProgram) {
+  GTEST_SKIP() << "no death tests on this platform";
+}
+#endif
 
 // Random scenes of all sizes and places, ticked alongside the plain rules.
 TEST_F(TischTest, AgreesWithThePlainRulesOnRandomScenes) {
