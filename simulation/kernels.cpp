@@ -79,6 +79,11 @@ BALLS_KERNELS(lanes::One, Always)
 namespace four {
 BALLS_KERNELS(lanes::Sse2, Always)
 }
+#elif defined(BALLS_SIMD128)
+// Every engine that loads a module built for SIMD runs it.
+namespace four {
+BALLS_KERNELS(lanes::Simd128, Always)
+}
 #endif
 #if defined(BALLS_WIDE)
 // Whether this processor has the instructions the eight lanes' loops are built for.
@@ -102,7 +107,7 @@ BALLS_KERNELS(lanes::Avx2, HasAvx2)
 // measured (35 against 15 ms), so it is not built.
 constexpr Kernels kWidths[] = {
     one::kWidth,
-#if defined(BALLS_SSE2)
+#if defined(BALLS_SSE2) || defined(BALLS_SIMD128)
     four::kWidth,
 #endif
 #if defined(BALLS_WIDE)
