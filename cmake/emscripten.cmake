@@ -2,7 +2,7 @@
 # platform file, with the project's flags. The tick's four lanes on WebAssembly's SIMD, which
 # every browser of the last years has (a module built with it does not load where it is
 # missing), and threads for the worker pool, which need a page that is cross-origin isolated;
-# -DBALLS_WASM_THREADS=OFF builds without them. The programs run under node, as the tests do.
+# -DBALLS_WASM_THREADS=OFF builds without them. The tests run under node, ctest's emulator.
 set(BALLS_WASM_THREADS ON CACHE BOOL "Build for WebAssembly with threads (the worker pool)")
 
 find_program(BALLS_NODE NAMES node nodejs REQUIRED)
