@@ -5,10 +5,13 @@
 #   deps.sh ci     that, and what .ci/run needs beside (the clang fuzz build, the Debian 13 root)
 #   deps.sh windows  cross-building the core, the simulation, the program and its installer
 #                    for Windows and testing them under Wine (scripts/windows.sh)
+#   deps.sh web    cross-building the core and the simulation for WebAssembly and testing them
+#                  under node (scripts/web.sh)
 # On any Debian-based release: the packages are chosen by what apt offers (apt-cache policy),
-# not by the release's name. Where a needed one is missing, or too old (Qt 6.4 and CMake 3.25
-# at least), it says which in one line and installs nothing; where clang-format 14 is missing
-# it says so and goes on without it. apt's and dpkg's output go to a log file.
+# not by the release's name. Where a needed one is missing, or too old (Qt 6.4, CMake 3.25 and
+# Emscripten 3.1.6 at least), it says which in one line and installs nothing; where
+# clang-format 14 is missing it says so and goes on without it. apt's and dpkg's output go to a
+# log file.
 #
 #   deps.sh --choose PURPOSE   prints the packages it would have installed and installs
 #                              nothing; with DEPS_POLICY=FILE apt's answer is read from FILE,
@@ -56,16 +59,20 @@ windows=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 wixl msito
   osslsigncode openssl
   g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libxkbcommon-dev libgtest-dev
   xvfb xdotool x11-utils openbox)
+# Emscripten, with its node and binaryen (it depends on both; named, since the build and the
+# tests call them too), and GoogleTest's sources, built for WebAssembly inside the cross build.
+web=(cmake make emscripten nodejs binaryen googletest)
 # The oldest versions the build supports.
-declare -A oldest=([qt6-base-dev]=6.4 [cmake]=3.25)
+declare -A oldest=([qt6-base-dev]=6.4 [cmake]=3.25 [emscripten]=3.1.6)
 
 case "$purpose" in
   run) needed=("${run[@]}") what="for building and running the program" ;;
   test) needed=("${run[@]}" "${test[@]}") what="for the tests" ;;
   ci) needed=("${run[@]}" "${test[@]}" "${ci[@]}") what="for CI" ;;
   windows) needed=("${windows[@]}") what="for the Windows build under Wine" ;;
+  web) needed=("${web[@]}") what="for the WebAssembly build under node" ;;
   *)
-    echo "usage: deps.sh [--choose] [run|test|ci|windows]" >&2
+    echo "usage: deps.sh [--choose] [run|test|ci|windows|web]" >&2
     exit 2
     ;;
 esac

@@ -79,6 +79,11 @@ BALLS_KERNELS(lanes::One, Always)
 namespace four {
 BALLS_KERNELS(lanes::Sse2, Always)
 }
+#elif defined(BALLS_SIMD128)
+// Every engine that loads a module built for SIMD runs it.
+namespace four {
+BALLS_KERNELS(lanes::Simd128, Always)
+}
 #endif
 #if defined(BALLS_WIDE)
 // Whether this processor has the instructions the eight lanes' loops are built for.
@@ -102,19 +107,24 @@ BALLS_KERNELS(lanes::Avx2, HasAvx2)
 // measured (35 against 15 ms), so it is not built.
 constexpr Kernels kWidths[] = {
     one::kWidth,
-#if defined(BALLS_SSE2)
+#if defined(BALLS_SSE2) || defined(BALLS_SIMD128)
     four::kWidth,
 #endif
 #if defined(BALLS_WIDE)
     eight::kWidth,
 #endif
 };
-static_assert(std::ranges::is_sorted(kWidths, {}, [](const Kernels& k) { return k.lanes.count; }));
+static_assert(std::is_sorted(std::begin(kWidths), std::end(kWidths),
+                             [](const Kernels& a, const Kernels& b) {
+                               return a.lanes.count < b.lanes.count;
+                             }));
 
 }  // namespace
 
 const Kernels& For(Lanes lanes) {
-  return *std::ranges::find(kWidths, Resolve(lanes), &Kernels::lanes);
+  const Lanes resolved = Resolve(lanes);
+  return *std::find_if(std::begin(kWidths), std::end(kWidths),
+                       [&](const Kernels& k) { return k.lanes == resolved; });
 }
 
 constexpr std::size_t kPadding = static_cast<std::size_t>(std::end(kWidths)[-1].lanes.count);
@@ -142,5 +152,6 @@ std::span<const Lanes> RunnableLanes() {
 
 Lanes Resolve(Lanes asked) {
   const std::span<const Lanes> runnable = RunnableLanes();
-  return std::ranges::find(runnable, asked) != runnable.end() ? asked : runnable.back();
+  return std::find(runnable.begin(), runnable.end(), asked) != runnable.end() ? asked
+                                                                              : runnable.back();
 }

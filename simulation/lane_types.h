@@ -14,6 +14,9 @@
 #if defined(BALLS_SSE2)
 #include <emmintrin.h>
 #endif
+#if defined(BALLS_SIMD128)
+#include <wasm_simd128.h>
+#endif
 #if defined(BALLS_WIDE)
 // Declares the builtins of every width, which the wide lane types use in functions of no
 // target of their own.
@@ -94,10 +97,12 @@ struct One {
   }
 };
 
-#if defined(BALLS_SSE2)
+#if defined(BALLS_SSE2) || defined(BALLS_SIMD128)
 using V4 = std::int32_t __attribute__((vector_size(16)));
 using U4 = std::uint16_t __attribute__((vector_size(16)));
+#endif
 
+#if defined(BALLS_SSE2)
 // Four lanes of SSE2, which every x86-64 processor has.
 struct Sse2 : Vectors<V4, U4, 4> {
   using V = V4;
@@ -116,6 +121,40 @@ struct Sse2 : Vectors<V4, U4, 4> {
       count += mask >> lane & 1;
     }
     return count;
+  }
+};
+#endif
+
+#if defined(BALLS_SIMD128)
+// For each mask of four lanes, the bytes of the lanes it sets, first to last, then the
+// others': packs the lanes a test picks to the front with one byte shuffle.
+struct ByteCompaction {
+  alignas(16) std::uint8_t bytes[16][16] = {};
+  constexpr ByteCompaction() {
+    for (int mask = 0; mask < 16; ++mask) {
+      int n = 0;
+      for (const bool picked : {true, false})
+        for (int lane = 0; lane < 4; ++lane)
+          if (((mask >> lane & 1) != 0) == picked)
+            for (int byte = 0; byte < 4; ++byte)
+              bytes[mask][n++] = static_cast<std::uint8_t>(4 * lane + byte);
+    }
+  }
+};
+inline constexpr ByteCompaction kByteCompaction;
+
+// Four lanes of WebAssembly's SIMD.
+struct Simd128 : Vectors<V4, U4, 4> {
+  using V = V4;
+  BALLS_LANE V Madd16(V a, V b) { return wasm_i32x4_dot_i16x8(a, b); }
+  BALLS_LANE unsigned Mask(V set) { return wasm_i32x4_bitmask(set); }
+  // As Sse2::Append, by one byte shuffle. Lane by lane, as Sse2's, it compiles to a store of
+  // the vector and a load of each lane, and the one-core simulation of 1,000 balls took 867
+  // instead of 380 us a tick. Writes four entries.
+  BALLS_LANE std::size_t Append(V values, unsigned mask, std::int32_t* out, std::size_t count) {
+    const V packed = wasm_i8x16_swizzle(values, Load(kByteCompaction.bytes[mask]));
+    std::memcpy(out + count, &packed, sizeof packed);
+    return count + static_cast<std::size_t>(std::popcount(mask));
   }
 };
 #endif

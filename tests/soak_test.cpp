@@ -1,5 +1,5 @@
 // A long run of the real table with its bitmap: a hundred balls made as the button makes
-// them, a million ticks (BALLS_SOAK_TICKS sets fewer for the quick test run). Nothing may
+// them, a million ticks, or fewer for the quick test run, as BALLS_SOAK_TICKS says. Nothing may
 // change a velocity but exchanges and reflections, no ball may be lost or renumbered, and a
 // tick must still allocate nothing at the end.
 #include <gtest/gtest.h>
@@ -22,13 +22,18 @@
 namespace {
 
 constexpr int kBalls = 100;
-constexpr long kTicks = 1'000'000;
 constexpr long kTicksBetweenChecks = 1000;
 constexpr unsigned kSeed = 20240501;
 
+// The ticks BALLS_SOAK_TICKS asks for; 0 where it is unset or no positive number. There is no
+// default: where the variable fails to reach the program (under node, say), the quick run would
+// run a million ticks, or a long run a few, and pass either way.
 long Ticks() {
   const char* set = std::getenv("BALLS_SOAK_TICKS");
-  return set != nullptr ? std::stol(set) : kTicks;
+  if (set == nullptr) return 0;
+  char* end = nullptr;
+  const long ticks = std::strtol(set, &end, 10);
+  return end != set && *end == '\0' && ticks > 0 ? ticks : 0;
 }
 
 using Speeds = std::vector<std::pair<std::int32_t, std::int32_t>>;
@@ -49,6 +54,8 @@ bool InDisc(const Tkreis& k, int px, int py) {
 }
 
 TEST(Soak, MillionTicksKeepEveryBallItsNumberAndEverySpeedPair) {
+  const long ticks = Ticks();
+  ASSERT_GT(ticks, 0) << "BALLS_SOAK_TICKS says how many ticks to run (1000000 for the long run)";
   BareWindow window;
   tTisch tisch(16, 16, 700, 500, &window);
   std::mt19937 random(kSeed);
@@ -62,8 +69,6 @@ TEST(Soak, MillionTicksKeepEveryBallItsNumberAndEverySpeedPair) {
     start.push_back(*k);
   const Speeds speeds = SpeedsOf(tisch);
 
-  const long ticks = Ticks();
-  ASSERT_GT(ticks, 0) << "BALLS_SOAK_TICKS asks for no tick";
   for (long tick = 1; tick <= ticks; ++tick) {
     tisch.Schritt();
     if (tick % kTicksBetweenChecks == 0 || tick == ticks) {

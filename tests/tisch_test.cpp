@@ -345,6 +345,7 @@ TEST_F(TischTest, MovesAndReflectionsWrapAtTheEndsOf32Bits) {
 // before a wrong velocity or place can show.
 using TischDeathTest = TischTest;
 
+#if GTEST_HAS_DEATH_TEST
 void MoveBy(Tkreis& k) {
   k.x += k.vx;
   k.y += k.vy;
@@ -429,6 +430,13 @@ TEST_F(TischDeathTest, HooksOutOfOrderStopTheProgram) {
     EXPECT_DEATH(tick(), c.message) << c.name;
   }
 }
+#else
+// Where no test can watch a program stop (WebAssembly starts no child process), it shows as
+// skipped, not passed.
+TEST_F(TischDeathTest, HooksOutOfOrderStopTheProgram) {
+  GTEST_SKIP() << "no death tests on this platform";
+}
+#endif
 
 // The table and the plain rules side by side, on the road the program takes for a table this
 // small: every pass tests every ball's place.
