@@ -84,7 +84,13 @@ TEST(FacePeerDeathTest, APeerOfAnotherClassEndsTheProgramWithAMessage) {
   OurButton ours;
   ButtonPeer& peer = ours;
   EXPECT_EQ(&FacePeer<OurButton>(peer), &ours);
+#if GTEST_HAS_DEATH_TEST
   EXPECT_DEATH(FacePeer<TheirButton>(peer), "not of the face's class .*TheirButton");
+#else
+  // Where no test can watch a program stop (WebAssembly starts no child process), it shows as
+  // skipped, not passed.
+  GTEST_SKIP() << "no death tests on this platform";
+#endif
 }
 
 }  // namespace
