@@ -51,6 +51,9 @@ wine explorer "/desktop=balls-tests-$$,$size" "$program" "--gtest_output=xml:Z:$
   "$@" >"$tmp/out.log" 2>>"$tmp/wine.log" </dev/null || true
 cat "$tmp/out.log"
 [ -s "$tmp/report.xml" ] || fail "the program wrote no report"
-read -r tests failures errors < <(sed -n 's/^<testsuites tests="\([0-9]*\)" failures="\([0-9]*\)" disabled="[0-9]*" errors="\([0-9]*\)".*/\1 \2 \3/p' "$tmp/report.xml")
+# A count that the report's summary gives.
+count() { sed -n "s/.*<testsuites[^>]* $1=\"\([0-9]*\)\".*/\1/p" "$tmp/report.xml" | head -n1; }
+tests=$(count tests) failures=$(count failures) errors=$(count errors)
 [ "${tests:-0}" -gt 0 ] || fail "the program ran no test"
-[ "$failures" -eq 0 ] && [ "$errors" -eq 0 ] || fail "$failures of $tests tests failed, $errors errors"
+[ "${failures:-1}" -eq 0 ] && [ "${errors:-1}" -eq 0 ] ||
+  fail "${failures:-?} of $tests tests failed, ${errors:-?} errors"
