@@ -63,8 +63,8 @@ class FormPeer : public WindowPeer {
   virtual std::optional<ScreenRect> Outer() const = 0;
   // Pixels per inch of the screen the window is on.
   virtual double PixelsPerInch() const = 0;
-  // The work area of the monitor that holds the most of the rectangle, or of the nearest; none
-  // where the platform tells none.
+  // The work area of the monitor that holds the most of the rectangle (where none does, of the
+  // nearest or the primary one); none where the platform tells none.
   virtual std::optional<ScreenRect> WorkArea(const ScreenRect& outer) const = 0;
   // How much larger the outer size is than the client area: the frame at the window's
   // density; none until the platform has framed the window, or where no one frames it.

@@ -22,10 +22,10 @@ struct TFont {
 // maximised; its controls keep their places and sizes.
 //
 // Density: the settings made before the form is made (AfterConstruction, before OnCreate)
-// are taken as made for 96 pixels per inch and kept so: at the making, and at every change of
-// the screen's density after it, the form's place, size and font and its controls' places and
-// sizes are scaled from those. What is made from OnCreate on, or set by the program, keeps
-// its pixels.
+// are taken as made for 96 pixels per inch and kept so. At the making the form's place, size
+// and font and its controls' places and sizes are scaled from those to the screen's density,
+// and so are all but the place at every change of density after it (DensityChanged). What is
+// made from OnCreate on, or set by the program, keeps its pixels.
 //
 // Screen: from its making on, the form keeps its window on the screen: where its place and
 // size as set would not fit the work area of its monitor, the window is moved, then if need be
