@@ -18,9 +18,7 @@ TApplication::~TApplication() {
 }
 
 bool TApplication::Initialize() {
-  if (!peer_->Initialize()) return false;
-  pixelsPerInch_ = peer_->PixelsPerInch();
-  return true;
+  return peer_->Initialize();
 }
 
 void TApplication::Run() {

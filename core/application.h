@@ -4,7 +4,6 @@
 #include <string>
 
 #include "component.h"
-#include "density.h"
 #include "form.h"
 #include "os.h"
 #include "workers.h"
@@ -21,22 +20,21 @@ class TApplication : public TComponent {
   // Ends the program (End) if that has not happened yet.
   ~TApplication() override;
 
-  // Connects to the desktop and takes the screen's density from it. Where that cannot
-  // be done it says why in one line on stderr and returns false, or, where the platform gives
-  // up on its own, ends the process with exit code 1; after false nothing else may be called.
-  // Without Initialize the forms use the desktop's application object if one exists, and
-  // are made for 96 pixels per inch.
+  // Connects to the desktop. Where that cannot be done it says why in one line on stderr and
+  // returns false, or, where the platform gives up on its own, ends the process with exit
+  // code 1; after false nothing else may be called. Without Initialize the forms use the
+  // desktop's application object if one exists.
   bool Initialize();
 
   // Makes a form of class T, owned by the application, sets reference to it and then runs
   // its OnCreate, so that OnCreate sees the reference set. The first form is the main form.
-  // Its settings are scaled to the screen's density first.
+  // Its settings are scaled to the density of its window's screen first.
   template <class T>
   void CreateForm(T*& reference) {
     T* form = new T(this);
     reference = form;
     if (mainForm_ == nullptr) mainForm_ = form;
-    form->AfterConstruction(pixelsPerInch_);
+    form->AfterConstruction(form->Peer().PixelsPerInch());
   }
 
   // The main form; none before the first CreateForm and after End.
@@ -65,7 +63,6 @@ class TApplication : public TComponent {
   TForm* mainForm_ = nullptr;
   std::string name_;
   std::string desktopId_;
-  double pixelsPerInch_ = kDesignPixelsPerInch;
   bool ended_ = false;
   Workers pool_{os::AvailableCores() - 1};
   std::unique_ptr<ApplicationPeer> peer_;  // made last, once the settings exist

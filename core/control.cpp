@@ -12,29 +12,37 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetLeft(int left) {
-  left_ = left;
-  Placed();
+  Set(left_, left);
 }
 
 void TControl::SetTop(int top) {
-  top_ = top;
-  Placed();
+  Set(top_, top);
 }
 
 void TControl::SetWidth(int width) {
-  width_ = width;
-  Placed();
+  Set(width_, width);
 }
 
 void TControl::SetHeight(int height) {
-  height_ = height;
+  Set(height_, height);
+}
+
+void TControl::Set(int& setting, int value) {
+  setting = value;
+  made_.reset();
   Placed();
 }
 
+void TControl::KeepAsMade() {
+  made_ = ScreenRect{left_, top_, width_, height_};
+}
+
 void TControl::ChangeScale(double pixelsPerInch) {
-  left_ = ScaleSetting(left_, pixelsPerInch);
-  top_ = ScaleSetting(top_, pixelsPerInch);
-  width_ = ScaleSetting(width_, pixelsPerInch);
-  height_ = ScaleSetting(height_, pixelsPerInch);
+  if (!made_) return;
+  // From the settings as made each time, so that no rounding builds on another.
+  left_ = ScaleSetting(made_->left, pixelsPerInch);
+  top_ = ScaleSetting(made_->top, pixelsPerInch);
+  width_ = ScaleSetting(made_->width, pixelsPerInch);
+  height_ = ScaleSetting(made_->height, pixelsPerInch);
   Placed();
 }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <typeinfo>
 
+#include "screen.h"
+
 class TApplication;
 class TButton;
 class TForm;
@@ -16,9 +18,14 @@ class TTimer;
 // objects. Whatever is one rule on every platform is decided in the core; a face maps it to
 // its platform and nothing more. A face's duties:
 //
-// - Density: ApplicationPeer::PixelsPerInch reports the density of the screen the forms open
-//   on. The forms scale their settings to it themselves (ScaleSetting, density.h), so the face
-//   lets its platform scale nothing: a control's pixels are the screen's.
+// - Density: FormPeer::PixelsPerInch reports the density of the screen the window is on. The
+//   forms scale their settings to it themselves (ScaleSetting, density.h), so the face lets its
+//   platform scale nothing: a control's pixels are the screen's. Where the platform tells a
+//   window that its density changed (moved to another monitor, or the scale changed), the face
+//   calls TForm::DensityChanged with the new density and the rectangle the platform suggests.
+// - Screen: FormPeer::WorkArea reports the work area of the monitor a rectangle is on, and
+//   FormPeer::FrameSize what the frame adds to the client area; with them the form keeps
+//   itself on the screen (OnScreen, screen.h), and the face puts the window at Placement().
 // - Keys: a button clicks (TButton::Click) on a mouse click, and while it has the keyboard
 //   focus on Space, once on release, and on Enter, once per press and once per auto-repeat.
 // - Focus: TForm::Show gives the first control in tab order the keyboard focus
@@ -40,22 +47,13 @@ class WindowPeer {
   virtual ~WindowPeer() = default;
 };
 
-// An outer rectangle on the screen in device pixels.
-struct ScreenRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-};
-
 class FormPeer : public WindowPeer {
  public:
   // The caption, the colour or the font changed.
   virtual void Changed() = 0;
-  // The position as set changed.
-  virtual void Moved() = 0;
-  // The outer size as set changed.
-  virtual void Resized() = 0;
+  // The placement changed: the window goes to TForm::Placement(), its frame's position and
+  // outer size.
+  virtual void Placed() = 0;
   // Shows the window and activates it; TForm::Show then gives the focus to a control.
   virtual void Show() = 0;
   // Closes the window as the user would; the form's OnClosed follows.
@@ -63,6 +61,14 @@ class FormPeer : public WindowPeer {
   virtual bool Visible() const = 0;
   // Where the window is, the frame included; none where no window exists.
   virtual std::optional<ScreenRect> Outer() const = 0;
+  // Pixels per inch of the screen the window is on.
+  virtual double PixelsPerInch() const = 0;
+  // The work area of the monitor that holds the most of the rectangle (where none does, of the
+  // nearest or the primary one); none where the platform tells none.
+  virtual std::optional<ScreenRect> WorkArea(const ScreenRect& outer) const = 0;
+  // How much larger the outer size is than the client area: the frame at the window's
+  // density; none until the platform has framed the window, or where no one frames it.
+  virtual ScreenSize FrameSize() const = 0;
 };
 
 class ButtonPeer {
@@ -108,8 +114,6 @@ class ApplicationPeer {
   virtual ~ApplicationPeer() = default;
   // Connects to the platform; see TApplication::Initialize.
   virtual bool Initialize() = 0;
-  // Pixels per inch of the screen the forms open on; asked once Initialize has succeeded.
-  virtual double PixelsPerInch() const = 0;
   // Runs the platform's event loop, or hands the program to it where the platform owns the
   // loop. Once Quit has been called and the loop is done, the face calls TApplication::End,
   // outside any window's handler; then Loop returns, or, where the platform owns the loop

@@ -78,10 +78,13 @@ quietly cmake -S . -B "$probe_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=
 quietly cmake --build "$probe_build" -j "$(nproc)" --target e2e_probe
 wineserver -k 2>/dev/null || true
 quietly wineserver -w
-for scenario in "bare 96" "wm 96" "bare 144" "wm 144" "bare 192" "wm 192"; do
-  read -r mode dpi <<<"$scenario"
-  phase "the zip's program under Wine, $([ "$mode" = wm ] && echo "with openbox" || echo "without a window manager"), at $dpi pixels per inch"
-  quietly bash tests/e2e/wine/window.sh "$shipped" "$probe_build/tests/e2e/e2e_probe" "$mode" "$dpi"
+# At 200 % without a window manager the screen is 1920 x 1080, too small for the window: it is
+# kept on the screen, its button with it.
+for scenario in "bare 96" "wm 96" "bare 144" "wm 144" "bare 192 1920x1080" "wm 192"; do
+  read -r mode dpi screen <<<"$scenario"
+  phase "the zip's program under Wine, $([ "$mode" = wm ] && echo "with openbox" || echo "without a window manager"), at $dpi pixels per inch${screen:+ on a $screen screen}"
+  WINE_SCREEN=$screen quietly bash tests/e2e/wine/window.sh "$shipped" \
+    "$probe_build/tests/e2e/e2e_probe" "$mode" "$dpi"
 done
 phase "a start that Windows refuses: the message box, and without a desktop the exit code alone"
 quietly bash tests/e2e/wine/start_failure.sh "$build/tests/windows/start_failure_test.exe"

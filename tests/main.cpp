@@ -9,8 +9,11 @@
 #include "utf8_locale.h"
 
 int main(int argc, char** argv) {
-  // Headless unless a platform was asked for.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Headless unless a platform was asked for; offscreen on screens of known sizes
+  // (offscreen.json): a large one, with room for the window at 200 %, and a small one beside it.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen")
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" BALLS_OFFSCREEN_SCREENS);
   // A runtime folder of its own, as a desktop session gives one: without it Qt warns on every
   // start, the test listing included, and would share its fallback folder with other users'.
   std::string runtime = (std::filesystem::temp_directory_path() / "balls-tests.XXXXXX").string();

@@ -139,6 +139,28 @@ TEST(DenserScreen, ScalesTheWindowsSettingsButTheTableKeepsItsPixels) {
   }
 }
 
+// The tests' screens (offscreen.json): 2560 x 1700 at the origin, 1024 x 768 right of it. The
+// window's settings, put on the small one, would stick out at its bottom right.
+TEST(OnTheScreen, AWindowThatWouldStickOutOfItsScreenIsMovedOntoIt) {
+  ASSERT_EQ(QGuiApplication::screens().size(), 2);
+  const struct {
+    int left;
+    QRect window;
+  } cases[] = {
+      {340, {340, 141, 877, 675}},               // on the large screen, where it fits
+      {2560 + 340, {2560 + 147, 93, 877, 675}},  // on the small one
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    TApplication application("Project1");
+    Form1 = new TForm1(&application);
+    Form1->SetLeft(c.left);
+    Form1->AfterConstruction(96);
+    EXPECT_EQ(Widget(*Form1)->geometry(), c.window);
+    EXPECT_EQ(QRect(Form1->Left(), Form1->Top(), Form1->Width(), Form1->Height()), c.window);
+  }
+}
+
 TEST_F(MainWindow, OnceFramedKeepsItsOuterSizeAndNeitherTableNorButtonMovesWithTheWindow) {
   Form1->Show();
   QApplication::processEvents();

@@ -75,8 +75,7 @@ class ConsoleForm : public FormPeer {
   const TForm& Form() const { return form_; }
 
   void Changed() override {}
-  void Moved() override {}
-  void Resized() override {}
+  void Placed() override {}
 
   void Show() override {
     shown_ = true;
@@ -94,8 +93,13 @@ class ConsoleForm : public FormPeer {
   }
 
   bool Visible() const override { return visible_; }
-  // No screen, so no frame: a form is where it was set.
+  // No screen, so no frame: a form is where it was placed.
   std::optional<ScreenRect> Outer() const override { return std::nullopt; }
+  double PixelsPerInch() const override { return TheConsole().platform.pixelsPerInch; }
+  std::optional<ScreenRect> WorkArea(const ScreenRect& /*outer*/) const override {
+    return TheConsole().platform.workArea;
+  }
+  ScreenSize FrameSize() const override { return {}; }
 
  private:
   TForm& form_;
@@ -280,7 +284,6 @@ class ConsoleApplication : public ApplicationPeer {
   explicit ConsoleApplication(TApplication& application) : application_(application) {}
 
   bool Initialize() override { return true; }
-  double PixelsPerInch() const override { return TheConsole().platform.pixelsPerInch; }
 
   void Loop() override {
     // The user's actions until the main form has closed; at the end of the input the user

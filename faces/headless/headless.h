@@ -2,7 +2,10 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string_view>
+
+#include "screen.h"
 
 // The face without a screen: a console. Its platform reads the user's actions from a stream,
 // one a line:
@@ -31,6 +34,9 @@ struct Platform {
   std::istream* input = nullptr;   // the user's actions; std::cin where null
   std::ostream* output = nullptr;  // what happens; std::cout where null
   double pixelsPerInch = 96;       // of the screen the forms open on
+  // The work area of that screen, which the forms keep their windows on; none: a form is where
+  // it is set.
+  std::optional<ScreenRect> workArea;
   // Called with each line as it is written, so that a test can look at the program then.
   std::function<void(std::string_view line)> watch;
   // Ends the process with the exit code, where the platform owns the loop; must not return.

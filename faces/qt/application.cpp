@@ -205,6 +205,8 @@ void PassOnMessage(QtMsgType type, const QMessageLogContext& context, const QStr
   if (!AboutRuntimeFolder(type, text)) qtDefaultHandler(type, context, text);
 }
 
+double startPixelsPerInch = kDesignPixelsPerInch;  // read by Initialize
+
 class QtApplication : public ApplicationPeer {
  public:
   explicit QtApplication(TApplication& application)
@@ -213,7 +215,6 @@ class QtApplication : public ApplicationPeer {
   }
 
   bool Initialize() override;
-  double PixelsPerInch() const override { return pixelsPerInch_; }
   void Loop() override;
   void Quit() override;
   void Ending() override;
@@ -224,8 +225,7 @@ class QtApplication : public ApplicationPeer {
   int argc_ = 1;
   char* argv_[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> qt_;
-  QEventLoop* loop_ = nullptr;                   // while Loop runs
-  double pixelsPerInch_ = kDesignPixelsPerInch;  // read by Initialize
+  QEventLoop* loop_ = nullptr;  // while Loop runs
 };
 
 void QtApplication::Ending() {
@@ -313,7 +313,7 @@ bool QtApplication::Initialize() {
   density.platformRatio = screen->devicePixelRatio();
   density.screenName = screen->name().toStdString();
   density.screenIndex = static_cast<int>(QGuiApplication::screens().indexOf(screen));
-  pixelsPerInch_ = ScreenDensity(density);
+  startPixelsPerInch = ScreenDensity(density);
   QApplication::setQuitOnLastWindowClosed(false);
   if (!application_.DesktopId().empty())
     QGuiApplication::setDesktopFileName(QString::fromStdString(application_.DesktopId()));
@@ -339,6 +339,10 @@ void QtApplication::Quit() {
 }
 
 }  // namespace
+
+double StartPixelsPerInch() {
+  return startPixelsPerInch;
+}
 
 std::unique_ptr<ApplicationPeer> MakePeer(TApplication& application) {
   return std::make_unique<QtApplication>(application);

@@ -5,16 +5,24 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "device_pixels.h"
 #include "face.h"
 #include "form.h"
+#include "screen_density.h"
 #include "widgets.h"
 
 namespace {
+
+QRect DeviceRect(const QRect& logical, double ratio) {
+  return QRect(ToDevice(logical.x(), ratio), ToDevice(logical.y(), ratio),
+               ToDevice(logical.width(), ratio), ToDevice(logical.height(), ratio));
+}
 
 // A system colour from the application's palette, the others as they stand.
 QColor ToQColor(TColor color) {
@@ -101,15 +109,10 @@ class FormWidget : public FormPeer {
   }
 
   // A top-level widget's position is that of its frame.
-  void Moved() override {
+  void Placed() override {
     const double ratio = DeviceRatio(*window_);
     const ScreenRect set = form_.Placement();
     window_->move(ToLogical(set.left, ratio), ToLogical(set.top, ratio));
-  }
-
-  void Resized() override {
-    const double ratio = DeviceRatio(*window_);
-    const ScreenRect set = form_.Placement();
     window_->outer = QSize(ToLogical(set.width, ratio), ToLogical(set.height, ratio));
     window_->FitOuterSize();
   }
@@ -130,6 +133,34 @@ class FormWidget : public FormPeer {
     const QRect frame = window_->frameGeometry();
     return ScreenRect{ToDevice(frame.x(), ratio), ToDevice(frame.y(), ratio),
                       ToDevice(frame.width(), ratio), ToDevice(frame.height(), ratio)};
+  }
+
+  double PixelsPerInch() const override { return StartPixelsPerInch(); }
+
+  // The available geometry of the screen that holds the most of the rectangle, else of the
+  // primary screen, in the screen's device pixels.
+  std::optional<ScreenRect> WorkArea(const ScreenRect& outer) const override {
+    const QScreen* chosen = QGuiApplication::primaryScreen();
+    std::int64_t most = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      const QRect shared =
+          DeviceRect(screen->geometry(), screen->devicePixelRatio())
+              .intersected(QRect(outer.left, outer.top, outer.width, outer.height));
+      const std::int64_t area = std::int64_t{shared.width()} * shared.height();
+      if (!shared.isEmpty() && area > most) {
+        most = area;
+        chosen = screen;
+      }
+    }
+    if (chosen == nullptr) return std::nullopt;
+    const QRect work = DeviceRect(chosen->availableGeometry(), chosen->devicePixelRatio());
+    return ScreenRect{work.x(), work.y(), work.width(), work.height()};
+  }
+
+  ScreenSize FrameSize() const override {
+    const double ratio = DeviceRatio(*window_);
+    const QSize frame = window_->Frame();
+    return {ToDevice(frame.width(), ratio), ToDevice(frame.height(), ratio)};
   }
 
  private:

@@ -26,3 +26,7 @@ double ScreenDensity(const DensitySources& sources);
 // The value of Xft.dpi in X resources as the server keeps them ("name:\tvalue" lines); the
 // last line that sets it counts.
 std::optional<double> XftDpi(std::string_view resources);
+
+// The density of the screen the forms open on, as the application object found it at its
+// start; 96 before that. Qt's forms are made for it: the face reads the density once.
+double StartPixelsPerInch();

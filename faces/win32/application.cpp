@@ -1,5 +1,5 @@
-// The application object on Win32: the window classes, the screen's density and the message
-// loop, through the dialog manager so that Tab, Enter and Space reach the button.
+// The application object on Win32: the window classes and the message loop, through the dialog
+// manager so that Tab, Enter and Space reach the button.
 #include "application.h"
 
 #include "face.h"
@@ -17,10 +17,6 @@ class Win32Application : public ApplicationPeer {
     }
     return true;
   }
-
-  // The manifest makes the process aware of each monitor's density, so Windows scales
-  // nothing: the forms scale their own settings, and the table keeps its pixels.
-  double PixelsPerInch() const override { return GetDpiForSystem(); }
 
   void Loop() override {
     MSG message{};

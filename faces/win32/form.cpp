@@ -50,16 +50,10 @@ class FormWindow : public FormPeer {
   }
 
   // A top-level window's position and size are those of its frame.
-  void Moved() override {
+  void Placed() override {
     const ScreenRect set = form_.Placement();
-    SetWindowPos(handle_, nullptr, set.left, set.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-
-  void Resized() override {
-    const ScreenRect set = form_.Placement();
-    SetWindowPos(handle_, nullptr, 0, 0, set.width, set.height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(handle_, nullptr, set.left, set.top, set.width, set.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   void Show() override {
@@ -76,6 +70,28 @@ class FormWindow : public FormPeer {
     RECT r{};
     if (!GetWindowRect(handle_, &r)) return std::nullopt;
     return ScreenRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  }
+
+  // The density of the monitor the window is on: the manifest makes the process aware of each
+  // monitor's, so Windows scales nothing.
+  double PixelsPerInch() const override { return GetDpiForWindow(handle_); }
+
+  std::optional<ScreenRect> WorkArea(const ScreenRect& outer) const override {
+    const RECT r{outer.left, outer.top, outer.left + outer.width, outer.top + outer.height};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &monitor))
+      return std::nullopt;
+    const RECT& w = monitor.rcWork;
+    return ScreenRect{w.left, w.top, w.right - w.left, w.bottom - w.top};
+  }
+
+  ScreenSize FrameSize() const override {
+    RECT r{};
+    AdjustWindowRectExForDpi(&r, static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE)),
+                             GetDpiForWindow(handle_));
+    return {r.right - r.left, r.bottom - r.top};
   }
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -109,6 +125,13 @@ class FormWindow : public FormPeer {
         if (ButtonOf(focus) != nullptr && IsChild(window, focus)) {
           return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
         }
+        return 0;
+      }
+      // Moved to a monitor of another density, or its scale changed: the form scales its
+      // settings again, and goes where Windows suggests, kept on that monitor.
+      case WM_DPICHANGED: {
+        const RECT& r = *reinterpret_cast<const RECT*>(l);
+        form_.DensityChanged(LOWORD(w), {r.left, r.top, r.right - r.left, r.bottom - r.top});
         return 0;
       }
       // Activation gives the window the focus; it belongs to the first control.

@@ -29,13 +29,18 @@ wine_start_program() {
 }
 
 # wine_expect_client_rect DPI: the X window is the client area of a window whose outer
-# rectangle is the settings' scaled to DPI: borders of one width left, right and below, and
-# the caption above.
+# rectangle is the settings' scaled to DPI, kept on the screen (E2E_SCREEN, which no panel
+# takes from): borders of one width left, right and below, and the caption above.
 wine_expect_client_rect() {
-  local x y w h border left top width height
+  local x y w h border left top width height screen_w screen_h
   read -r x y w h < <(e2e_client_rect)
   left=$(e2e_scaled 340 "$1") top=$(e2e_scaled 141 "$1")
   width=$(e2e_scaled 877 "$1") height=$(e2e_scaled 675 "$1")
+  IFS=x read -r screen_w screen_h _ <<<"$E2E_SCREEN"
+  [ "$width" -le "$screen_w" ] || width=$screen_w
+  [ "$height" -le "$screen_h" ] || height=$screen_h
+  [ $((left + width)) -le "$screen_w" ] || left=$((screen_w - width))
+  [ $((top + height)) -le "$screen_h" ] || top=$((screen_h - height))
   border=$((x - left))
   [ "$border" -ge 0 ] && [ $((w + 2 * border)) -eq "$width" ] &&
     [ $((y + h + border)) -eq $((top + height)) ] && [ $((y - top)) -gt "$border" ] ||

@@ -5,7 +5,8 @@
 # pixel rule on a white 700 x 500 surface at (16, 16), Enter and Space each adding a ball, a
 # held Enter adding balls as it repeats, balls moving, and a close (Alt+F4 with the window
 # manager, the close message without) ending it with exit code 0 and no process left. With a
-# fifth argument it also saves the window, balls moving, as a PNG picture there.
+# fifth argument it also saves the window, balls moving, as a PNG picture there. On a screen
+# too small for it (WINE_SCREEN), the window is kept on the screen, and its button on it.
 # usage: window.sh PROJECT1_EXE PROBE wm|bare [DPI [PICTURE]]
 set -euo pipefail
 E2E_PROBE=$2
@@ -13,7 +14,9 @@ source "$(dirname "$0")/lib.sh"
 MODE=$3
 DPI=${4:-96}
 [ "$MODE" = bare ] || e2e_require openbox
-E2E_SCREEN=2560x1700x24
+# Room for the window at its scaled place and size, up to 200 %, unless WINE_SCREEN (WIDTHxHEIGHT)
+# gives a screen that it must be kept on.
+E2E_SCREEN=${WINE_SCREEN:-2560x1700}x24
 
 e2e_start_x
 wine_set_dpi "$DPI"
