@@ -403,7 +403,7 @@ def screenshot(site, reference, path):
     server, url = start([sys.executable, '-u', '-m', 'http.server', '--bind', '127.0.0.1',
                          '--directory', site, '0'], 'the plain server')
     try:
-        with cdp.Browser(1.0, size=(1000, 720)) as b:
+        with cdp.Browser(1.0, size=(1300, 1000)) as b:
             page = Page(b, url)
             page.load(manual=True)
             for i in range(12):
