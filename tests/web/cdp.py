@@ -115,13 +115,13 @@ class Browser:
             self.send('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left',
                       clickCount=1)
 
-    KEYS = {'Enter': ('Enter', 13, '\r'), ' ': ('Space', 32, ' ')}
+    KEYS = {'Enter': ('Enter', 13, '\r'), ' ': ('Space', 32, ' '), 'Tab': ('Tab', 9, '')}
 
     def key(self, kind, key, repeat=False):
         """A key going down ('keyDown', again with repeat for an auto-repeat) or up ('keyUp')."""
         code, virtual, text = self.KEYS[key]
         params = dict(type=kind, key=key, code=code, windowsVirtualKeyCode=virtual,
                       nativeVirtualKeyCode=virtual, autoRepeat=repeat)
-        if kind == 'keyDown':
+        if kind == 'keyDown' and text:
             params.update(text=text, unmodifiedText=text)
         self.send('Input.dispatchKeyEvent', **params)

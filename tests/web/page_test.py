@@ -343,7 +343,14 @@ def check_live(page, ratio, isolated):
     """A thousand balls on the page's own timer: moving, ticks a second; then the close."""
     b = page.browser
     page.load(manual=False)
-    check_layout(page, ratio, isolated)
+    places = check_layout(page, ratio, isolated)
+    # A click on the window and Tab leave the focus on its one control.
+    client = places['client']
+    b.click((client[0] + 8) / ratio, (client[1] + client[3] - 8) / ratio)
+    b.key('keyDown', 'Tab')
+    b.key('keyUp', 'Tab')
+    if not b.evaluate("document.activeElement.matches('button.button')"):
+        raise cdp.Failure('a click on the window and Tab took the focus from the button')
     b.evaluate("(() => { const button = document.querySelector('button.button');"
                "for (let i = 0; i < 1000; ++i) { __balls.hold(5000 + i); button.click(); }"
                "__balls.release(); })()")
@@ -361,7 +368,8 @@ def check_live(page, ratio, isolated):
                      "r.top + r.height / 2]; })()")
     b.click(*box)
     b.wait_for("!document.querySelector('.form')", 'the form gone after its close box')
-    time.sleep(0.1)  # the program ends once the close has returned
+    # The program ends once the close has returned: the table and its timer go.
+    b.wait_for('__balls.delays().length === 0', 'the timer stopped after the close')
     t2 = b.evaluate('__balls.ticks')
     time.sleep(0.2)
     if b.evaluate('__balls.ticks') != t2:
