@@ -17,15 +17,17 @@ class Failure(Exception):
 
 
 class Browser:
-    """Headless Chromium at a device scale factor, on the given CPUs (taskset's list) if any."""
+    """Headless Chromium at a device scale factor, on the given CPUs (taskset's list) if any,
+    with flags of its own besides."""
 
-    def __init__(self, scale=1.0, cpus=None, size=(1300, 900)):
+    def __init__(self, scale=1.0, cpus=None, size=(1300, 900), flags=()):
         self.profile = tempfile.mkdtemp(prefix='balls-chromium-')
         command = ['chromium', '--headless=new', '--disable-gpu', '--disable-quic',
                    '--no-first-run', '--disable-background-networking',
                    '--disable-component-update', '--disable-sync',
                    f'--user-data-dir={self.profile}', '--remote-debugging-port=0',
-                   f'--force-device-scale-factor={scale}', f'--window-size={size[0]},{size[1]}']
+                   f'--force-device-scale-factor={scale}', f'--window-size={size[0]},{size[1]}',
+                   *flags]
         # Chromium's sandbox refuses root; the project's users are not root.
         if os.geteuid() == 0:
             command.append('--no-sandbox')
