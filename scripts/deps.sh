@@ -5,8 +5,8 @@
 #   deps.sh ci     that, and what .ci/run needs beside (the clang fuzz build, the Debian 13 root)
 #   deps.sh windows  cross-building the core, the simulation, the program and its installer
 #                    for Windows and testing them under Wine (scripts/windows.sh)
-#   deps.sh web    cross-building the core and the simulation for WebAssembly and testing them
-#                  under node (scripts/web.sh)
+#   deps.sh web    cross-building the core, the simulation and the page for WebAssembly and
+#                  testing them under node and in headless Chromium (scripts/web.sh)
 # On any Debian-based release: the packages are chosen by what apt offers (apt-cache policy),
 # not by the release's name. Where a needed one is missing, or too old (Qt 6.4, CMake 3.25 and
 # Emscripten 3.1.6 at least), it says which in one line and installs nothing; where
@@ -61,7 +61,11 @@ windows=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 wixl msito
   xvfb xdotool x11-utils openbox)
 # Emscripten, with its node and binaryen (it depends on both; named, since the build and the
 # tests call them too), and GoogleTest's sources, built for WebAssembly inside the cross build.
-web=(cmake make emscripten nodejs binaryen googletest)
+# The page's test: Chromium, driven through its DevTools protocol from Python (its websocket
+# client), against the table built natively (a compiler and GoogleTest, which the tests'
+# configure looks for); and Wine's Tahoma, which the page ships.
+web=(cmake make emscripten nodejs binaryen googletest chromium python3-websocket g++ libgtest-dev
+  fonts-wine)
 # The oldest versions the build supports.
 declare -A oldest=([qt6-base-dev]=6.4 [cmake]=3.25 [emscripten]=3.1.6)
 
@@ -70,7 +74,7 @@ case "$purpose" in
   test) needed=("${run[@]}" "${test[@]}") what="for the tests" ;;
   ci) needed=("${run[@]}" "${test[@]}" "${ci[@]}") what="for CI" ;;
   windows) needed=("${windows[@]}") what="for the Windows build under Wine" ;;
-  web) needed=("${web[@]}") what="for the WebAssembly build under node" ;;
+  web) needed=("${web[@]}") what="for the WebAssembly build, under node and in Chromium" ;;
   *)
     echo "usage: deps.sh [--choose] [run|test|ci|windows|web]" >&2
     exit 2

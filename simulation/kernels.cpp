@@ -33,6 +33,22 @@ template <class L, bool kAll>
   const V reach2 = L::Splat(p.reach2), self = L::Splat(p.self);
   V ball = L::Iota(0);  // with no list
   std::size_t count = 0;
+  if constexpr (L::kLastGroupApart) {
+    // The whole groups, then the last one alone: only its lanes below n count.
+    const auto group = [&](std::size_t c, unsigned lanes) {
+      if constexpr (!kAll) ball = L::Load(list + c);
+      const V d = L::Sub16(L::Load(p.places + c), from);
+      count = L::Append(ball, L::Mask(contact::NearPacked<L>(d, reach2, ball, self)) & lanes, hits,
+                        count);
+      if constexpr (kAll) ball += L::Splat(L::kLanes);
+    };
+    const std::size_t whole = n - n % L::kLanes;
+    std::size_t c = 0;
+    for (; c < whole; c += L::kLanes)
+      group(c, ~0u);
+    if (c < n) group(c, L::Below(static_cast<std::ptrdiff_t>(n - c)));
+    return count;
+  }
   for (std::size_t c = 0; c < n; c += L::kLanes) {
     if constexpr (!kAll) ball = L::Load(list + c);
     const V d = L::Sub16(L::Load(p.places + c), from);

@@ -39,6 +39,9 @@ namespace lanes {
 template <class V, class U, int kWidth>
 struct Vectors {
   static constexpr int kLanes = kWidth;
+  // Whether the loops take the last group of lanes apart from the whole ones, which then need
+  // no mask of the lanes below the end.
+  static constexpr bool kLastGroupApart = false;
   BALLS_LANE V Splat(std::int32_t value) { return V{} + value; }
   BALLS_LANE V Iota(std::int32_t first) {
     V v{};
@@ -62,6 +65,7 @@ struct Vectors {
 // One lane: plain integers, with the same results as the vector widths lane by lane.
 struct One {
   static constexpr int kLanes = 1;
+  static constexpr bool kLastGroupApart = false;
   using V = std::int32_t;
   BALLS_LANE V Splat(std::int32_t value) { return value; }
   BALLS_LANE V Iota(std::int32_t first) { return first; }
@@ -146,6 +150,10 @@ inline constexpr ByteCompaction kByteCompaction;
 // Four lanes of WebAssembly's SIMD.
 struct Simd128 : Vectors<V4, U4, 4> {
   using V = V4;
+  // Measured in Chromium: the one-core simulation of 10,000 balls a tenth faster so (8.8
+  // against 9.9 ms), and of 1,000 a quarter (300 against 400 us). GCC's loops of the other
+  // widths ran some 5% slower so on x86-64, and keep the mask.
+  static constexpr bool kLastGroupApart = true;
   BALLS_LANE V Madd16(V a, V b) { return wasm_i32x4_dot_i16x8(a, b); }
   BALLS_LANE unsigned Mask(V set) { return wasm_i32x4_bitmask(set); }
   // As Sse2::Append, by one byte shuffle. Lane by lane, as Sse2's, it compiles to a store of

@@ -2,7 +2,8 @@
 # scripts/deps.sh chooses its packages by what apt offers, on any Debian-based release: each
 # case gives it apt's answer of one release (tests/deps/*.policy, `apt-cache policy` output:
 # Debian 12 and 13 recorded (their MinGW, Wine, GoogleTest sources, msitools and osslsigncode
-# too, and Debian 12's Emscripten, node and binaryen), Debian 11 and Ubuntu 22.04 and 24.04
+# too, and Debian 12's Emscripten, node, binaryen, Chromium, Python's websocket client and Wine's
+# fonts), Debian 11 and Ubuntu 22.04 and 24.04
 # written in the same form with the versions those releases ship) and checks what it chooses,
 # or the one line it stops with.
 # usage: deps_test.sh
@@ -20,7 +21,7 @@ cases=(
   "debian12|ci|0|clang libclang-rt-14-dev clang-format-14 debootstrap||"
   "debian12|windows|0|g++-mingw-w64-x86-64-posix googletest wine wine64 cmake wixl msitools osslsigncode openssl qt6-base-dev libgtest-dev xvfb xdotool openbox|clang-format-14 weston qt6-wayland|"
   "debian13|windows|0|g++-mingw-w64-x86-64-posix googletest wine wine64 cmake wixl msitools osslsigncode openssl qt6-base-dev libgtest-dev xvfb xdotool openbox|clang-format-14 weston qt6-wayland|"
-  "debian12|web|0|emscripten nodejs binaryen googletest cmake|qt6-base-dev clang-format-14 wine|"
+  "debian12|web|0|emscripten nodejs binaryen googletest cmake chromium python3-websocket g++ libgtest-dev fonts-wine|qt6-base-dev clang-format-14 wine|"
   "debian13|run|0|qt6-base-dev cmake|clang-format-14|"
   "debian13|test|0|libgtest-dev weston|clang-format-14|no clang-format-14 here, so the test command skips its formatting check"
   "debian13|ci|0|clang libclang-rt-19-dev|clang-format-14 libclang-rt-14-dev|no clang-format-14"
