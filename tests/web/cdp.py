@@ -20,7 +20,7 @@ class Browser:
     """Headless Chromium at a device scale factor, on the given CPUs (taskset's list) if any,
     with flags of its own besides."""
 
-    def __init__(self, scale=1.0, cpus=None, size=(1300, 900), flags=()):
+    def __init__(self, scale=1.0, cpus=None, size=(1300, 1000), flags=()):
         self.profile = tempfile.mkdtemp(prefix='balls-chromium-')
         command = ['chromium', '--headless=new', '--disable-gpu', '--disable-quic',
                    '--no-first-run', '--disable-background-networking',

@@ -377,6 +377,30 @@ def check_live(page, ratio, isolated):
     return rate
 
 
+def check_small_viewport(url):
+    """In a viewport smaller than the settings' window but large enough for the table, the
+    form is kept within it, as a desktop keeps a window on its screen: moved, then made
+    smaller, the table kept whole."""
+    with cdp.Browser(1.0, size=(900, 760)) as browser:
+        page = Page(browser, url)
+        page.load(manual=True)
+        lay = browser.evaluate(LAYOUT)
+        view = browser.evaluate('[document.documentElement.clientWidth, '
+                                'document.documentElement.clientHeight]')
+        form, canvas = lay['form'], lay['canvas']
+        problems = []
+        if form[0] < 0 or form[1] < 0 or form[0] + form[2] > view[0] or form[1] + form[3] > view[1]:
+            problems.append(f'form at {form} outside the viewport {view}')
+        if canvas[2:] != [WIDTH, HEIGHT] or canvas[0] + WIDTH > form[0] + form[2] or \
+                canvas[1] + HEIGHT > form[1] + form[3]:
+            problems.append(f'the table at {canvas} not whole in the form at {form}')
+        if form == [340, 141, 877, 675]:
+            problems.append(f'the form stayed at its settings\' place in the viewport {view}')
+        if problems:
+            raise cdp.Failure('; '.join(problems))
+        return form, view
+
+
 def check_needs(page):
     """Where WebAssembly or its SIMD is missing, the page's one line instead of the form."""
     b = page.browser
@@ -466,6 +490,15 @@ def main():
                     failed += 1
                 finally:
                     reference.close()
+        name = 'a window of 900 x 760'
+        try:
+            form, view = check_small_viewport(servers[1][1])
+            print(f'-- {name} ({view[0]} x {view[1]} inside): the form at {form}, within it, the '
+                  'table whole', flush=True)
+            passed += 1
+        except (cdp.Failure, OSError) as failure:
+            print(f'FAIL: {name}: {failure}', flush=True)
+            failed += 1
         print(f'page: {passed} passed, {failed} failed')
         return 1 if failed else 0
     finally:
