@@ -9,14 +9,16 @@ e2e_require wine wineserver Xvfb xdotool xwininfo xprop
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 # wine_set_dpi DPI: the density Wine gives its programs, as the display settings would set it.
-# Once the X server is up: the session that reg starts is the program's too, and takes the
-# display it sees.
+# Wine 10 takes each monitor's density from the start of the session, for the whole session:
+# the setting is made in a session of its own, ended before the program starts the next one,
+# as Windows asks to sign out after a change of scale.
 wine_set_dpi() {
-  # Wine 10 keeps the window metrics of the density it last ran at; without them it makes
+  # Wine 10 also keeps the window metrics of the density it last ran at; without them it makes
   # them anew for this one, as Wine 8 does.
   wine reg delete 'HKCU\Control Panel\Desktop\WindowMetrics' /f >>"$E2E_TMP/wine.log" 2>&1 || true
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
     >>"$E2E_TMP/wine.log" 2>&1 || e2e_fail "cannot set LogPixels: $(tail -n 3 "$E2E_TMP/wine.log")"
+  timeout 15 wineserver -w || e2e_fail "Wine's session that set the density did not end"
 }
 
 # wine_start_program EXE: starts it under Wine and waits for its window "Form1". Started

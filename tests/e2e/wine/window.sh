@@ -36,9 +36,11 @@ e2e_expect_new_ball xdotool key Return
 e2e_log "Enter added a ball"
 e2e_expect_new_ball xdotool key space
 e2e_log "Space added a ball"
-wine_expect_balls_while_held Return 1.5
 e2e_expect_new_ball click
 e2e_log "a click added a ball"
+# Last, as it fills the table: on a table of twenty balls that move and cover one another, one
+# more does not always show.
+wine_expect_balls_while_held Return 1.5
 e2e_expect_motion
 if [ $# -ge 5 ]; then
   "$E2E_PROBE" grab "$5" $(e2e_outer_rect) || e2e_fail "cannot save the picture"
