@@ -90,6 +90,9 @@ for run in $(seq 1 "$RUNS"); do
     e2e_expect_first_ball wl_click_button
     e2e_expect_new_ball xdotool key Return
     e2e_log "Enter added a ball"
+    # A third ball, since one in twenty-five is made at rest.
+    e2e_expect_new_ball xdotool key space
+    e2e_log "Space added a ball"
     e2e_expect_motion
   else
     wl_start_program "$1"

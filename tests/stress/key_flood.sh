@@ -14,6 +14,10 @@ stress_start_x
 e2e_start_wm
 e2e_start_program "$1"
 e2e_expect_first_ball xdotool key Return
+# Three balls, since one ball in twenty-five is made at rest: all three so, one run in
+# some fifteen thousand.
+e2e_expect_new_ball xdotool key Return
+e2e_expect_new_ball xdotool key Return
 e2e_expect_motion
 
 hold_ms=$((STRESS_REPEAT_DELAY + REPEATS * STRESS_REPEAT_INTERVAL))
