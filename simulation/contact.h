@@ -23,9 +23,8 @@ namespace contact {
 // The rule's comparison, for one candidate or for each lane of a vector of them, written as
 // what it rules out: o misses k where o's offset from k lies beyond k's reach, both by one
 // measure (the distance against the reach, or the sum of squares against the reach's square),
-// or o is k (by number, or by slot). For one candidate true or false; per lane -1 or 0. (So a
-// lane's test is one comparison of each kind and their union, which the loops invert in their
-// masks of lanes.)
+// or o is k (by number, or by slot). For one candidate 1 or 0; per lane -1 or 0. Written so,
+// a lane's test is one comparison of each kind and their union; the loops invert their masks.
 template <class Measure, class Who>
 [[gnu::always_inline]] inline auto Misses(Measure offset, Measure reach, Who o, Who k) {
   return (offset > reach) | (o == k);
@@ -59,16 +58,17 @@ inline double Distance(std::int64_t dx, std::int64_t dy) {
 inline constexpr std::int32_t kMaxNearOffset = 32767;
 inline constexpr std::int32_t kMaxNearReach = 32767;
 
-// The rule for any values: o at (dx, dy) from k, of radius `radius`.
-inline bool Touches(std::int64_t dx, std::int64_t dy, std::int32_t radius, std::int32_t nr,
-                    std::int32_t selfNr) {
+// The rule for any values: o, numbered oNr, at (dx, dy) from k, numbered kNr, of radius
+// `radius`.
+inline bool Touches(std::int64_t dx, std::int64_t dy, std::int32_t radius, std::int32_t oNr,
+                    std::int32_t kNr) {
   const std::int64_t reach = 2 * std::int64_t{radius};
   if (reach >= 0 && reach <= kMaxNearReach && dx >= -kMaxNearOffset && dx <= kMaxNearOffset &&
       dy >= -kMaxNearOffset && dy <= kMaxNearOffset) {
     const auto x = static_cast<std::int32_t>(dx), y = static_cast<std::int32_t>(dy);
-    return !Misses(x * x + y * y, static_cast<std::int32_t>(reach * reach), nr, selfNr);
+    return !Misses(x * x + y * y, static_cast<std::int32_t>(reach * reach), oNr, kNr);
   }
-  return !Misses(Distance(dx, dy), static_cast<double>(reach), nr, selfNr);
+  return !Misses(Distance(dx, dy), static_cast<double>(reach), oNr, kNr);
 }
 
 // Calls touched(c), for c = 0 ... n - 1 in this order, where ball(c) touches ball k by the

@@ -10,6 +10,7 @@
 
 #include "contact.h"
 #include "lane_types.h"
+#include "packed.h"
 #include "simd.h"
 
 // The loops' lanes pass between functions always inlined into the functions of their width,
@@ -29,7 +30,7 @@ template <class L, bool kAll>
                                                    const Probe& p, std::int32_t* contacts) {
   using V = typename L::V;
   // Every offset of the area, and of the padding, from a place of the area fits 16 bits.
-  const V from = L::Splat(static_cast<std::int32_t>(p.placeNow));
+  const V from = L::Splat(static_cast<std::int32_t>(packed::Pack(p.x, p.y)));
   const V reach2 = L::Splat(p.reach2), own = L::Splat(p.slot);
   constexpr unsigned kEvery = (1u << L::kLanes) - 1;  // a mask of every lane
   V slot = L::Iota(0);                                // with no list
@@ -54,7 +55,9 @@ template <class L>
   const std::size_t tile = ContactGrid::TileOf(q.startPlace, g.columns);
   const std::int32_t first = g.firstEntry[tile], end = g.firstEntry[tile + 1];
   return Contacts<L, false>(g.slot + first, static_cast<std::size_t>(end - first),
-                            {g.placeNow + first, q.placeNow, q.reach * q.reach, q.slot}, contacts);
+                            {g.placeNow + first, packed::Low(q.placeNow), packed::High(q.placeNow),
+                             q.reach * q.reach, q.slot},
+                            contacts);
 }
 
 bool Always() {

@@ -29,12 +29,14 @@ Lanes Resolve(Lanes asked);
 // rule and appending the contacts. A tick chooses one width for all of them (For).
 namespace kernels {
 
-// What a pass's contact test needs: the slot, packed place now and squared reach of the pass's
-// ball, and the candidates' packed places now, candidatePlaces[c] for candidate c (the entries
-// of a tile, or ball c).
+// What a pass's contact test needs: the packed place now of the pass's ball as its halves x
+// and y, its squared reach and its slot, and the candidates' packed places now,
+// candidatePlaces[c] for candidate c (the entries of a tile, or ball c). Four words after the
+// pointer, which GCC turns into vectors from one load; with three it spilled them.
 struct Probe {
   const std::uint32_t* candidatePlaces = nullptr;
-  std::uint32_t placeNow = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
   std::int32_t reach2 = 0;
   std::int32_t slot = 0;
 };

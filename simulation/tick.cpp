@@ -256,10 +256,11 @@ void Tick::Broken(std::size_t i, const char* what) {
 }
 
 std::size_t Tick::EveryPlace(std::size_t i) {
-  return kernels_->allContacts(
-      listed_,
-      {placeNow_.data(), placeNow_[i], reach_[i] * reach_[i], static_cast<std::int32_t>(i)},
-      contacts_.data());
+  const std::uint32_t here = placeNow_[i];
+  return kernels_->allContacts(listed_,
+                               {placeNow_.data(), packed::Low(here), packed::High(here),
+                                reach_[i] * reach_[i], static_cast<std::int32_t>(i)},
+                               contacts_.data());
 }
 
 std::size_t Tick::WithFar(const Tkreis& k, const std::vector<Tkreis*>& kreise, std::size_t n) {
