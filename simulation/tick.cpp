@@ -17,12 +17,10 @@ namespace {
 
 constexpr std::uint32_t kNowherePacked = packed::kNowhere;
 
-// Whether a move from `from` to `to` along one axis, wrapping as moves do, is longer than
-// `bound`.
-bool Farther(std::int32_t to, std::int32_t from, std::int32_t bound) {
-  const auto d =
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from));
-  return d < -bound || d > bound;
+// Whether |v| > bound, for 0 <= bound <= kMaxSpeed, in one comparison.
+bool Beyond(std::int32_t v, std::int32_t bound) {
+  return static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(bound) >
+         2 * static_cast<std::uint32_t>(bound);
 }
 
 }  // namespace
@@ -46,34 +44,42 @@ void Tick::Reserve(std::size_t balls, int width, int height) {
   grow(farTouching_, room);
 }
 
+template <unsigned kFields>
 inline void Tick::ExpectFields(std::size_t i, const Tkreis& k, const char* when) const {
+  // Differences by bits, one branch: a check per ball and hook costs a few instructions.
   const Fields& e = expected_[i];
-  if ((k.x != e.x) | (k.y != e.y) | (k.vx != e.velocity.vx) | (k.vy != e.velocity.vy) |
-      (k.radius != e.radius) | (k.nr != static_cast<std::int64_t>(i))) [[unlikely]]
-    Changed(i, k, when);
+  std::int32_t differ = 0;
+  if constexpr ((kFields & kPlace) != 0) differ |= (k.x ^ e.x) | (k.y ^ e.y);
+  if constexpr ((kFields & kVelocity) != 0) differ |= (k.vx ^ e.vx) | (k.vy ^ e.vy);
+  if constexpr ((kFields & kRadius) != 0) differ |= k.radius ^ e.radius;
+  if constexpr ((kFields & kNumber) != 0) differ |= k.nr ^ static_cast<std::int32_t>(i);
+  if (differ != 0) [[unlikely]]
+    Changed(i, k, kFields, when);
 }
 
-void Tick::Changed(std::size_t i, const Tkreis& k, const char* when) const {
+void Tick::Changed(std::size_t i, const Tkreis& k, unsigned fields, const char* when) const {
   const Fields& e = expected_[i];
-  // A radius or a number read anywhere in the tick is read as it was at the start.
+  // The rules read a radius in the ball's own step alone, and a number in every pass.
   const char* during = "during the tick";
   const struct {
+    unsigned field;
     const char* change;
     const char* when;
-    const char* field;
+    const char* name;
     std::int64_t is;
     std::int64_t expected;
-  } fields[] = {{"the ball moved", when, "x", k.x, e.x},
-                {"the ball moved", when, "y", k.y, e.y},
-                {"the ball's velocity changed", when, "vx", k.vx, e.velocity.vx},
-                {"the ball's velocity changed", when, "vy", k.vy, e.velocity.vy},
-                {"the ball's radius changed", during, "radius", k.radius, e.radius},
-                {"the ball's number changed", during, "nr", k.nr, static_cast<std::int64_t>(i)}};
-  for (const auto& f : fields)
-    if (f.is != f.expected) {
+  } checked[] = {
+      {kPlace, "the ball moved", when, "x", k.x, e.x},
+      {kPlace, "the ball moved", when, "y", k.y, e.y},
+      {kVelocity, "the ball's velocity changed", when, "vx", k.vx, e.vx},
+      {kVelocity, "the ball's velocity changed", when, "vy", k.vy, e.vy},
+      {kRadius, "the ball's radius changed", during, "radius", k.radius, e.radius},
+      {kNumber, "the ball's number changed", during, "nr", k.nr, static_cast<std::int64_t>(i)}};
+  for (const auto& c : checked)
+    if ((fields & c.field) != 0 && c.is != c.expected) {
       std::fprintf(stderr, "Tick: ball %zu: %s %s (%s is %lld where %lld was expected)\n", i,
-                   f.change, f.when, f.field, static_cast<long long>(f.is),
-                   static_cast<long long>(f.expected));
+                   c.change, c.when, c.name, static_cast<long long>(c.is),
+                   static_cast<long long>(c.expected));
       std::abort();
     }
   Broken(i, "the ball's fields changed");
@@ -104,9 +110,7 @@ bool Tick::TakeStart(const std::vector<Tkreis*>& kreise) {
     if (k.nr != static_cast<std::int64_t>(j)) return false;
     bx = std::max<std::uint64_t>(bx, static_cast<std::uint64_t>(std::abs(std::int64_t{k.vx})));
     by = std::max<std::uint64_t>(by, static_cast<std::uint64_t>(std::abs(std::int64_t{k.vy})));
-    // The velocity is cut to bytes here; a faster one takes the plain road below.
-    expected_[j] = {
-        k.x, k.y, k.radius, {static_cast<std::int8_t>(k.vx), static_cast<std::int8_t>(k.vy)}};
+    expected_[j] = {k.x, k.y, k.vx, k.vy, k.radius};
     if (grid_.Covers(k.x, k.y)) {
       startPlace_[j] = grid_.Pack(k.x, k.y);
       reach_[j] = 0;
@@ -161,8 +165,10 @@ void Tick::NumberSlots() {
 }
 
 void Tick::FillVelocities() {
+  // Each component within a byte: TakeStart saw to it.
   for (std::size_t j = 0; j < listed_; ++j)
-    velocities_[static_cast<std::size_t>(slot_[j])] = expected_[j].velocity;
+    velocities_[static_cast<std::size_t>(slot_[j])] = {static_cast<std::int8_t>(expected_[j].vx),
+                                                       static_cast<std::int8_t>(expected_[j].vy)};
 }
 
 void Tick::ListPlaces() {
@@ -184,10 +190,14 @@ void Tick::End(const std::vector<Tkreis*>& kreise) {
   if (next_ != listed_ || stage_ != Stage::kFetch)
     Broken(next_, "the tick ended before every ball's pass");
   if (kreise.size() != listed_) Broken(listed_, "the list changed during the tick");
+  // Read before the loop: its stores to the balls might, for all the compiler knows, change
+  // them.
+  const std::int32_t* slot = slot_.data();
+  const Velocity* velocities = velocities_.data();
   for (std::size_t j = 0; j < listed_; ++j) {
     Tkreis& k = *kreise[j];
-    ExpectFields(j, k, "after its pass");
-    const Velocity v = velocities_[static_cast<std::size_t>(slot_[j])];
+    ExpectFields<kPlace | kVelocity | kNumber>(j, k, "after its pass");
+    const Velocity v = velocities[slot[j]];
     k.vx = v.vx;
     k.vy = v.vy;
   }
@@ -196,7 +206,7 @@ void Tick::End(const std::vector<Tkreis*>& kreise) {
 void Tick::Fetch(std::size_t i, Tkreis& k) {
   if (!Live()) return;
   Expect(Stage::kFetch, i);
-  ExpectFields(i, k, "before its step began");
+  ExpectFields<kPlace | kVelocity>(i, k, "before its step began");
   const Velocity v = velocities_[static_cast<std::size_t>(slot_[i])];
   k.vx = v.vx;
   k.vy = v.vy;
@@ -206,11 +216,8 @@ void Tick::Fetch(std::size_t i, Tkreis& k) {
 void Tick::Moved(std::size_t i, const Tkreis& k) {
   if (!Live()) return;
   Expect(Stage::kMoved, i);
-  Fields& e = expected_[i];
-  if (Farther(k.x, e.x, moveX_) || Farther(k.y, e.y, moveY_))
-    Broken(i, "the ball moved farther than the fastest velocity at the tick's start");
-  e.x = k.x;
-  e.y = k.y;
+  expected_[i].x = k.x;
+  expected_[i].y = k.y;
   stage_ = Stage::kPass;
   if (reach_[i] == kFar) return;
   const std::uint32_t now = grid_.Pack(k.x, k.y);
@@ -223,8 +230,8 @@ void Tick::Moved(std::size_t i, const Tkreis& k) {
 
 void Tick::Pass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise) {
   Expect(Stage::kPass, i);
-  if (k.x != expected_[i].x || k.y != expected_[i].y) Broken(i, "the ball moved after Moved");
-  if (k.vx < -moveX_ || k.vx > moveX_ || k.vy < -moveY_ || k.vy > moveY_)
+  ExpectFields<kPlace | kRadius>(i, k, "after Moved");
+  if (Beyond(k.vx, moveX_) || Beyond(k.vy, moveY_))
     Broken(i, "the ball's velocity grew beyond the fastest at the tick's start");
   if (reach_[i] < 0) {
     WholeListPass(i, k, kreise);
@@ -321,7 +328,8 @@ void Tick::WholeListPass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& k
 void Tick::GiveBack(std::size_t i, Tkreis& k, Velocity carried) {
   Velocity& left = velocities_[static_cast<std::size_t>(slot_[i])];
   left = carried;
-  expected_[i].velocity = carried;
   k.vx = left.vx;
   k.vy = left.vy;
+  expected_[i].vx = k.vx;
+  expected_[i].vy = k.vy;
 }

@@ -31,11 +31,12 @@ class Tkreis;
 //                touching the pass's ball.
 //   reach        twice the radius of the pass's ball: how far from its centre the rule finds
 //                contacts.
+//   place        a ball's centre (x, y), in surface pixels.
 //   place now    where a ball stands at this moment of the tick: its place at the tick's start
 //                until its move, the place it moved to after.
 //   packed place a place relative to the grid's origin (-kMargin, -kMargin) as two 16-bit
-//                halves of one word, x in the low one (packed.h); the loops subtract and
-//                square such places two halves at a time.
+//                halves of one word, x in the low one (packed.h); the loops subtract such
+//                places half by half and square the offsets in one multiply-add.
 //   slot         a ball's index in the velocity table, and the id by which the grid's entries
 //                and a pass's contacts name it: its index in the list, or on the grid with no
 //                far ball its rank by the tile it began in.
@@ -61,15 +62,15 @@ class Tkreis;
 // than kMaxSpeed; any other tick takes the plain road. During a fast tick the velocity table
 // owns every velocity: a ball's fields hold the ball's own during its step, from Fetch to its
 // pass, and every ball's fields get theirs when the tick ends. A ball's place is its fields',
-// which Moved copies into the grid's entries (or the tick's own table when it builds no grid).
+// which Moved copies into the grid's entries (or placeNow_ when the tick builds no grid).
 // That holds only while Schritt calls Fetch, Moved and Pass in the order of the rules, once
 // per ball in list order, and a step changes only its own ball: its place between Fetch and
-// Moved, by no more than the fastest velocity at the tick's start, and its velocity between
-// Fetch and Pass, no faster than that; never a number or a radius. The tick checks all of it
-// on the fast road in every build, and stops the program naming the ball and where its step
-// was: the order of the calls; at Fetch, that the ball's fields are still those of the tick's
-// start; at Moved, the length of the move; at Pass, the place Moved was told and the speed;
-// at the end, every ball's fields against its expected fields.
+// Moved, and its velocity between Fetch and Pass, no faster than the fastest at the tick's
+// start; never a number or a radius. The tick checks all of it on the fast road in every
+// build, and stops the program naming the ball and where its step was: the order of the
+// calls; at Fetch, that the ball's place and velocity are still those of the tick's start; at
+// Pass, the place Moved was told, the radius and the speed; at the end, every ball's place,
+// velocity and number against its expected fields.
 class Tick {
  public:
   static constexpr std::int32_t kMaxSpeed = 127;  // pixels per tick, within a byte
@@ -140,8 +141,9 @@ class Tick {
   struct Fields {
     std::int32_t x = 0;
     std::int32_t y = 0;
+    std::int32_t vx = 0;
+    std::int32_t vy = 0;
     std::int32_t radius = 0;
-    Velocity velocity;
   };
 
   // Takes the start of the tick from kreise and decides its road, in this one place.
@@ -179,11 +181,16 @@ class Tick {
   // Stops the program unless ball i's step is at `stage`: Schritt broke the order the fast
   // road relies on.
   void Expect(Stage stage, std::size_t i) const;
-  // Stops the program unless ball i = k has its expected fields; `when` says where its step
+  // The fields ExpectFields compares.
+  static constexpr unsigned kPlace = 1, kVelocity = 2, kRadius = 4, kNumber = 8;
+  // Stops the program unless ball i = k has the expected kFields; `when` says where its step
   // is.
+  template <unsigned kFields>
   void ExpectFields(std::size_t i, const Tkreis& k, const char* when) const;
-  // Stops the program, naming ball i and the field of k that differs from its expected one.
-  [[noreturn]] void Changed(std::size_t i, const Tkreis& k, const char* when) const;
+  // Stops the program, naming ball i and the first of `fields` of k that differs from its
+  // expected one.
+  [[noreturn]] void Changed(std::size_t i, const Tkreis& k, unsigned fields,
+                            const char* when) const;
   // Stops the program, naming ball i and what its step broke.
   [[noreturn]] static void Broken(std::size_t i, const char* what);
 

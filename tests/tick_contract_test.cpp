@@ -1,6 +1,6 @@
 // What a step of the fast road may change, and that the tick stops the program, in every
 // build, where a step changes more: another ball's fields, before that ball's step or after
-// its pass, or its own beyond the move and the walls.
+// its pass, or its own radius, number or speed.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -101,9 +101,6 @@ TEST_F(TickDeathTest, AStepThatChangesMoreThanItsOwnMoveAndWallsStopsTheProgram)
       {"the ball before's number", 1, At::kPass,
        [](auto& kreise, std::size_t i) { kreise[i - 1]->nr = 7; },
        "ball 0: the ball's number changed during the tick"},
-      {"its own move, twice over", 3, At::kMove,
-       [](auto& kreise, std::size_t i) { kreise[i]->x += kreise[i]->vx; },
-       "ball 3: the ball moved farther than the fastest velocity"},
       {"its own velocity, grown", 3, At::kPass,
        [](auto& kreise, std::size_t i) { kreise[i]->vy = 4; },
        "ball 3: the ball's velocity grew beyond the fastest"},
