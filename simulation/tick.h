@@ -176,8 +176,10 @@ class Tick {
   std::size_t WithFar(const Tkreis& k, const std::vector<Tkreis*>& kreise, std::size_t n);
   // A pass that looks at the whole list with the rule for any values.
   void WholeListPass(std::size_t i, Tkreis& k, const std::vector<Tkreis*>& kreise);
-  // Ball i = k ends its pass with the velocity `carried`.
-  void GiveBack(std::size_t i, Tkreis& k, Velocity carried);
+  // Ball i = k ends its pass with the velocity `carried`. Not inlined: inlined, GCC keeps
+  // the carried velocity's two bytes apart in the hand-along's loop, two more loads per four
+  // contacts.
+  [[gnu::noinline]] void GiveBack(std::size_t i, Tkreis& k, Velocity carried);
   // Stops the program unless ball i's step is at `stage`: Schritt broke the order the fast
   // road relies on.
   void Expect(Stage stage, std::size_t i) const;
