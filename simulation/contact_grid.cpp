@@ -37,16 +37,16 @@ std::int32_t FloorSqrt(std::int32_t n) {
 void ContactGrid::Reserve(std::size_t balls, int width, int height) {
   columns_ = TilesAcross(width);
   rows_ = TilesAcross(height);
-  start_.resize(static_cast<std::size_t>(columns_) * rows_ + 1);
-  unmoved_.resize(start_.size() - 1);
+  firstEntry_.resize(static_cast<std::size_t>(columns_) * rows_ + 1);
+  firstUnmoved_.resize(firstEntry_.size() - 1);
   // The lists, by far the largest part, grow by a quarter: still a few times per doubling.
   const std::size_t entries = balls * kMaxEntriesPerBall + kernels::kPadding;
-  if (entries > entryBall_.size()) {
-    const std::size_t grown = std::max(entries, entryBall_.size() + entryBall_.size() / 4);
-    entryBall_.resize(grown);
-    entryNow_.resize(grown);
+  if (entries > entrySlot_.size()) {
+    const std::size_t grown = std::max(entries, entrySlot_.size() + entrySlot_.size() / 4);
+    entrySlot_.resize(grown);
+    entryPlaceNow_.resize(grown);
   }
-  room_ = (entryBall_.size() - kernels::kPadding) / kMaxEntriesPerBall;
+  room_ = (entrySlot_.size() - kernels::kPadding) / kMaxEntriesPerBall;
 }
 
 bool ContactGrid::Covers(std::int32_t x, std::int32_t y) const {
@@ -85,42 +85,45 @@ void ContactGrid::ForEachTile(std::uint32_t place, Visit&& visit) const {
   }
 }
 
-void ContactGrid::Build(const std::uint32_t* start, const std::int32_t* ids, std::size_t balls,
-                        std::int32_t reach, std::int32_t moveX, std::int32_t moveY) {
+void ContactGrid::Build(const std::uint32_t* startPlaces, const std::int32_t* slots,
+                        std::size_t balls, std::int32_t reach, std::int32_t moveX,
+                        std::int32_t moveY) {
   reach_ = reach;
   moveX_ = moveX;
   moveY_ = moveY;
   for (std::int32_t dy = 0; dy <= reach_; ++dy)
     halfWidth_[static_cast<std::size_t>(dy)] = FloorSqrt(reach_ * reach_ - dy * dy);
-  const std::size_t tiles = start_.size() - 1;
-  std::fill(start_.begin(), start_.end(), 0);
+  const std::size_t tiles = firstEntry_.size() - 1;
+  std::fill(firstEntry_.begin(), firstEntry_.end(), 0);
   if (reach_ >= 0) {
     for (std::size_t j = 0; j < balls; ++j)
-      if (Listed(start[j])) ForEachTile(start[j], [&](std::size_t t) { ++start_[t + 1]; });
+      if (Listed(startPlaces[j]))
+        ForEachTile(startPlaces[j], [&](std::size_t t) { ++firstEntry_[t + 1]; });
   }
   for (std::size_t t = 0; t < tiles; ++t)
-    start_[t + 1] += start_[t];
-  const auto held = static_cast<std::size_t>(start_[tiles]);
-  // In list order, each tile's next entry at start_[t], which ends as the next tile's first.
+    firstEntry_[t + 1] += firstEntry_[t];
+  const auto held = static_cast<std::size_t>(firstEntry_[tiles]);
+  // In list order, each tile's next entry at firstEntry_[t], which ends as the next tile's
+  // first.
   if (reach_ >= 0) {
     for (std::size_t j = 0; j < balls; ++j) {
-      if (!Listed(start[j])) continue;
-      ForEachTile(start[j], [&](std::size_t t) {
-        const auto e = static_cast<std::size_t>(start_[t]++);
-        entryBall_[e] = ids[j];
-        entryNow_[e] = start[j];
+      if (!Listed(startPlaces[j])) continue;
+      ForEachTile(startPlaces[j], [&](std::size_t t) {
+        const auto e = static_cast<std::size_t>(firstEntry_[t]++);
+        entrySlot_[e] = slots[j];
+        entryPlaceNow_[e] = startPlaces[j];
       });
     }
   }
   for (std::size_t t = tiles; t-- > 1;)
-    start_[t] = start_[t - 1];
-  start_[0] = 0;
-  std::copy(start_.begin(), start_.end() - 1, unmoved_.begin());
+    firstEntry_[t] = firstEntry_[t - 1];
+  firstEntry_[0] = 0;
+  std::copy(firstEntry_.begin(), firstEntry_.end() - 1, firstUnmoved_.begin());
   // The widest loop reads up to a group of lanes past a list's end, and masks what it reads
   // there.
-  std::fill_n(entryNow_.begin() + static_cast<std::ptrdiff_t>(held), kernels::kPadding,
+  std::fill_n(entryPlaceNow_.begin() + static_cast<std::ptrdiff_t>(held), kernels::kPadding,
               packed::kNowhere);
-  std::fill_n(entryBall_.begin() + static_cast<std::ptrdiff_t>(held), kernels::kPadding, 0);
+  std::fill_n(entrySlot_.begin() + static_cast<std::ptrdiff_t>(held), kernels::kPadding, 0);
 }
 
 bool ContactGrid::Listed(std::uint32_t place) const {
@@ -128,28 +131,28 @@ bool ContactGrid::Listed(std::uint32_t place) const {
          packed::Low(place) >= 0 && packed::High(place) >= 0;
 }
 
-void ContactGrid::Moved([[maybe_unused]] std::int32_t ball, std::uint32_t start,
-                        std::uint32_t now) {
-  if (reach_ < 0 || !Listed(start)) return;
+void ContactGrid::Moved([[maybe_unused]] std::int32_t slot, std::uint32_t startPlace,
+                        std::uint32_t placeNow) {
+  if (reach_ < 0 || !Listed(startPlace)) return;
   // The balls move in list order, so in each of its tiles the ball's entry is the first of the
   // unmoved ones: the tick checks, in every build, that each ball's move is told once, in
-  // list order. Reading the entry's ball as well would cost a pass as much as writing its
+  // list order. Reading the entry's slot as well would cost a pass as much as writing its
   // place, so only Debug builds do.
-  ForEachTile(start, [&](std::size_t t) {
-    const auto e = static_cast<std::size_t>(unmoved_[t]);
-    if (e < static_cast<std::size_t>(start_[t + 1])) {
-      assert(entryBall_[e] == ball);
-      entryNow_[e] = now;
-      ++unmoved_[t];
+  ForEachTile(startPlace, [&](std::size_t t) {
+    const auto e = static_cast<std::size_t>(firstUnmoved_[t]);
+    if (e < static_cast<std::size_t>(firstEntry_[t + 1])) {
+      assert(entrySlot_[e] == slot);
+      entryPlaceNow_[e] = placeNow;
+      ++firstUnmoved_[t];
     }
   });
 }
 
 ContactGrid::Lists ContactGrid::View() const {
-  return {entryBall_.data(), entryNow_.data(), start_.data(), columns_};
+  return {entrySlot_.data(), entryPlaceNow_.data(), firstEntry_.data(), columns_};
 }
 
-std::size_t ContactGrid::Touching(const Query& q, std::int32_t* out,
+std::size_t ContactGrid::Touching(const Query& q, std::int32_t* contacts,
                                   const kernels::Kernels& kernels) const {
-  return kernels.touching(View(), q, out);
+  return kernels.touching(View(), q, contacts);
 }

@@ -16,10 +16,9 @@ struct Kernels;
 // it, and which balls a contact pass may find: every ball the pass can touch and some that it
 // cannot, in list order. Each tile lists, in list order, every ball that may touch a ball
 // starting in the tile, so that a pass reads one tile's list and never sorts what it finds.
-// Each entry holds its ball and the ball's place now. It decides no contact; the contact rule
-// does, on the candidates. Balls are known by the ids Build is given, one per ball. Places are
-// surface pixels relative to the grid's origin (-kMargin, -kMargin), packed as two 16-bit
-// halves, x in the low one.
+// Each entry of a list holds a ball's slot and its packed place now. The grid decides no
+// contact; the contact rule does, on the candidates. Balls are known by their slots, which
+// Build is given. The words are the tick's (tick.h).
 class ContactGrid {
  public:
   static constexpr std::int32_t kTileSize = 32;         // pixels
@@ -36,7 +35,7 @@ class ContactGrid {
   std::size_t Room() const { return room_; }
   // The tiles, and the one in which a ball at packed place `place` of the area lies: on this
   // grid, or on one of `columns` tiles across.
-  std::size_t Tiles() const { return start_.size() - 1; }
+  std::size_t Tiles() const { return firstEntry_.size() - 1; }
   std::size_t TileOf(std::uint32_t place) const { return TileOf(place, columns_); }
   static std::size_t TileOf(std::uint32_t place, std::int32_t columns) {
     return static_cast<std::size_t>((packed::High(place) >> kTileShift) * columns +
@@ -45,43 +44,43 @@ class ContactGrid {
 
   // Whether (x, y) lies in the grid's area.
   bool Covers(std::int32_t x, std::int32_t y) const;
-  // Packs (x, y), which must lie within 16 bits of the origin.
+  // The packed place of (x, y), which must lie within 16 bits of the origin.
   std::uint32_t Pack(std::int32_t x, std::int32_t y) const;
-  // Lists `balls` balls, ball j known by ids[j], at their packed places `start`, in list order
-  // in the tiles they may touch a ball of within reach (0 ... kMaxApron - 2 * max(moveX,
-  // moveY)), every ball moving in the tick by at most moveX, moveY along each axis, once. A
-  // ball whose place lies outside the area (as the tick puts those the grid does not cover) is
-  // in no list, never a candidate.
-  void Build(const std::uint32_t* start, const std::int32_t* ids, std::size_t balls,
+  // Lists `balls` balls, ball j of slot slots[j], at their packed places at the tick's start,
+  // startPlaces[j], in list order in the tiles they may touch a ball of within reach (0 ...
+  // kMaxApron - 2 * max(moveX, moveY)), every ball moving in the tick by at most moveX, moveY
+  // along each axis, once. A ball whose place lies outside the area (as the tick puts those
+  // the grid does not cover) is in no list, never a candidate.
+  void Build(const std::uint32_t* startPlaces, const std::int32_t* slots, std::size_t balls,
              std::int32_t reach, std::int32_t moveX, std::int32_t moveY);
   // The largest reach Build serves with moves of moveX, moveY; below 0 for none.
   static std::int32_t LargestReach(std::int32_t moveX, std::int32_t moveY);
 
-  // A contact pass: the ball of id `self`, which began the tick at packed place `start` and
-  // stands at packed place `centre` now, within `reach` (at most Build's) of which the rule
-  // looks.
+  // A contact pass: of the ball of slot `slot`, at packed place `startPlace` at the tick's
+  // start and at `placeNow` now, within `reach` (at most Build's) of which the rule looks.
   struct Query {
-    std::uint32_t start = 0;
-    std::uint32_t centre = 0;
-    std::int32_t self = 0;
+    std::uint32_t startPlace = 0;
+    std::uint32_t placeNow = 0;
+    std::int32_t slot = 0;
     std::int32_t reach = 0;
   };
-  // The ball of id `ball`, which began the tick at packed place `start`, now stands at `now`:
-  // its entries say so to Touching. Every ball's move is told, in list order, once per tick,
-  // as the tick's steps come.
-  void Moved(std::int32_t ball, std::uint32_t start, std::uint32_t now);
-  // Writes to out, in list order, the ids of the balls that the contact rule finds touching
-  // self, which stands at centre now, at the places the entries hold now. Returns how many;
-  // out holds an entry for every ball and kernels::kPadding more.
-  std::size_t Touching(const Query& q, std::int32_t* out, const kernels::Kernels& kernels) const;
+  // The ball of slot `slot`, at packed place `startPlace` at the tick's start, now stands at
+  // `placeNow`: its entries say so to Touching. Every ball's move is told, in list order, once
+  // per tick, as the tick's steps come.
+  void Moved(std::int32_t slot, std::uint32_t startPlace, std::uint32_t placeNow);
+  // Writes to contacts, in list order, the slots of the balls that the contact rule finds
+  // touching the pass's ball at the places the entries hold now. Returns how many; contacts
+  // holds one for every ball and kernels::kPadding more.
+  std::size_t Touching(const Query& q, std::int32_t* contacts,
+                       const kernels::Kernels& kernels) const;
 
-  // What the loops read of the grid: per entry of the lists a ball's id and its packed
-  // place now, followed by kernels::kPadding entries of id 0 nowhere near; per tile its first
-  // entry, one more ending the last tile; and how the tiles lie.
+  // What the loops read of the grid: per entry of the lists a slot and its ball's packed
+  // place now, followed by kernels::kPadding entries of slot 0 nowhere near; per tile its
+  // first entry, one more ending the last tile; and how the tiles lie.
   struct Lists {
-    const std::int32_t* ball = nullptr;
-    const std::uint32_t* now = nullptr;
-    const std::int32_t* start = nullptr;
+    const std::int32_t* slot = nullptr;
+    const std::uint32_t* placeNow = nullptr;
+    const std::int32_t* firstEntry = nullptr;
     std::int32_t columns = 0;
   };
   static constexpr int kTileShift = std::countr_zero(static_cast<unsigned>(kTileSize));
@@ -103,11 +102,11 @@ class ContactGrid {
   std::int32_t moveY_ = 0;
   // Per row offset dy (0 ... reach_), the largest column offset dx with dx^2 + dy^2 <= reach_^2.
   std::array<std::int32_t, kMaxApron + 1> halfWidth_{};
-  // Per tile its first entry; one more entry ends the last tile.
-  std::vector<std::int32_t> start_;
+  // Per tile its first entry; one more ends the last tile.
+  std::vector<std::int32_t> firstEntry_;
   // Per tile its first entry whose ball has not moved yet in the tick.
-  std::vector<std::int32_t> unmoved_;
-  // Per entry, a ball's id and its packed place now.
-  std::vector<std::int32_t> entryBall_;
-  std::vector<std::uint32_t> entryNow_;
+  std::vector<std::int32_t> firstUnmoved_;
+  // Per entry, a slot and its ball's packed place now.
+  std::vector<std::int32_t> entrySlot_;
+  std::vector<std::uint32_t> entryPlaceNow_;
 };

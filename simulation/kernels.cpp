@@ -22,16 +22,18 @@
 namespace kernels {
 namespace {
 
-// The rule on the places now of candidates list[c] for c < n, or with no list (kAll) of the
-// balls 0 ... n - 1, appending those it finds touching to hits in order.
+// The rule on the places now of the candidates with slots list[c] for c < n, or with no list
+// (kAll) of the balls 0 ... n - 1, each ball's slot its index, appending the slots of those it
+// finds touching to contacts in order.
 template <class L, bool kAll>
 [[gnu::always_inline]] inline std::size_t Contacts(const std::int32_t* list, std::size_t n,
-                                                   const Probe& p, std::int32_t* hits) {
+                                                   const Probe& p, std::int32_t* contacts) {
   using V = typename L::V;
   // Every offset of the area, and of the padding, from a place of the area fits 16 bits.
   const V from = L::Splat(static_cast<std::int32_t>(packed::Pack(p.x, p.y)));
-  const V reach2 = L::Splat(p.reach2), self = L::Splat(p.self);
-  V ball = L::Iota(0);  // with no list
+  const V reach2 = L::Splat(p.reach2), own = L::Splat(p.slot);
+  constexpr unsigned kEvery = (1u << L::kLanes) - 1;  // a mask of every lane
+  V slot = L::Iota(0);                                // with no list
   std::size_t count = 0;
   if constexpr (L::kLastGroupApart) {
     // The whole groups, then the last one alone: only its lanes below n count.
@@ -50,27 +52,28 @@ template <class L, bool kAll>
     return count;
   }
   for (std::size_t c = 0; c < n; c += L::kLanes) {
-    if constexpr (!kAll) ball = L::Load(list + c);
-    const V d = L::Sub16(L::Load(p.places + c), from);
-    const unsigned in = L::Mask(contact::NearPacked<L>(d, reach2, ball, self)) &
+    if constexpr (!kAll) slot = L::Load(list + c);
+    const V d = L::Sub16(L::Load(p.candidatePlaces + c), from);
+    const unsigned in = (L::Mask(contact::Misses(L::Madd16(d, d), reach2, slot, own)) ^ kEvery) &
                         L::Below(static_cast<std::ptrdiff_t>(n - c));
-    count = L::Append(ball, in, hits, count);
-    if constexpr (kAll) ball += L::Splat(L::kLanes);
+    count = L::Append(slot, in, contacts, count);
+    if constexpr (kAll) slot += L::Splat(L::kLanes);
   }
   return count;
 }
 
 template <class L>
 [[gnu::always_inline]] inline std::size_t Touching(const ContactGrid::Lists& g,
-                                                   const ContactGrid::Query& q, std::int32_t* out) {
-  // The entries hold the places now: the balls before self have moved, self has, and those
-  // after it have not yet, so the rule decides on the list of the tile self began in alone.
-  const std::size_t tile = ContactGrid::TileOf(q.start, g.columns);
-  const std::int32_t first = g.start[tile], end = g.start[tile + 1];
-  return Contacts<L, false>(
-      g.ball + first, static_cast<std::size_t>(end - first),
-      {g.now + first, packed::Low(q.centre), packed::High(q.centre), q.reach * q.reach, q.self},
-      out);
+                                                   const ContactGrid::Query& q,
+                                                   std::int32_t* contacts) {
+  // The entries hold the places now: the balls before the pass's have moved, its own has, and
+  // those after it have not yet, so the rule decides on the list of the tile it began in alone.
+  const std::size_t tile = ContactGrid::TileOf(q.startPlace, g.columns);
+  const std::int32_t first = g.firstEntry[tile], end = g.firstEntry[tile + 1];
+  return Contacts<L, false>(g.slot + first, static_cast<std::size_t>(end - first),
+                            {g.placeNow + first, packed::Low(q.placeNow), packed::High(q.placeNow),
+                             q.reach * q.reach, q.slot},
+                            contacts);
 }
 
 bool Always() {
@@ -78,14 +81,14 @@ bool Always() {
 }
 
 // The functions of one width, and its row of the table below.
-#define BALLS_KERNELS(L, kRuns)                                                  \
-  std::size_t Touching(const ContactGrid::Lists& g, const ContactGrid::Query& q, \
-                       std::int32_t* out) {                                      \
-    return kernels::Touching<L>(g, q, out);                                      \
-  }                                                                              \
-  std::size_t AllContacts(std::size_t n, const Probe& p, std::int32_t* hits) {   \
-    return kernels::Contacts<L, true>(nullptr, n, p, hits);                      \
-  }                                                                              \
+#define BALLS_KERNELS(L, kRuns)                                                    \
+  std::size_t Touching(const ContactGrid::Lists& g, const ContactGrid::Query& q,   \
+                       std::int32_t* contacts) {                                   \
+    return kernels::Touching<L>(g, q, contacts);                                   \
+  }                                                                                \
+  std::size_t AllContacts(std::size_t n, const Probe& p, std::int32_t* contacts) { \
+    return kernels::Contacts<L, true>(nullptr, n, p, contacts);                    \
+  }                                                                                \
   constexpr Kernels kWidth{Lanes{L::kLanes}, kRuns, Touching, AllContacts};
 
 namespace one {

@@ -7,8 +7,8 @@
 
 #include "contact_grid.h"
 
-// A width of the tick's loops over candidates: the lanes they test at a time. kBest asks for
-// the best this processor runs.
+// A width of the tick's loops over candidates: how many lanes they test at a time. kBest asks
+// for the best this processor runs.
 struct Lanes {
   static const Lanes kBest;
   int count = 0;
@@ -29,14 +29,16 @@ Lanes Resolve(Lanes asked);
 // rule and appending the contacts. A tick chooses one width for all of them (For).
 namespace kernels {
 
-// What a pass's contact test needs: ball `self` with reach^2 at (x, y), its packed place now,
-// and the candidates' places now, places[c] for candidate c (in a list, or ball c).
+// What a pass's contact test needs: the packed place now of the pass's ball as its halves x
+// and y, its squared reach and its slot, and the candidates' packed places now,
+// candidatePlaces[c] for candidate c (the entries of a tile, or ball c). Four words after the
+// pointer, which GCC turns into vectors from one load; with three it spilled them.
 struct Probe {
-  const std::uint32_t* places = nullptr;
+  const std::uint32_t* candidatePlaces = nullptr;
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::int32_t reach2 = 0;
-  std::int32_t self = 0;
+  std::int32_t slot = 0;
 };
 
 // One width: its lanes, whether this processor runs them, and its loops.
@@ -46,9 +48,10 @@ struct Kernels {
   // As ContactGrid::Touching, on its lists.
   std::size_t (*touching)(const ContactGrid::Lists& grid, const ContactGrid::Query& q,
                           std::int32_t* out) = nullptr;
-  // Writes to hits, in order, the balls 0 ... n - 1 that the contact rule finds touching.
-  // Places up to n + kPadding must be readable; hits has room for n + kPadding.
-  std::size_t (*allContacts)(std::size_t n, const Probe& p, std::int32_t* hits) = nullptr;
+  // Writes to contacts, in order, the balls 0 ... n - 1 that the contact rule finds touching,
+  // each ball's slot its index. Places up to n + kPadding must be readable; contacts has room
+  // for n + kPadding.
+  std::size_t (*allContacts)(std::size_t n, const Probe& p, std::int32_t* contacts) = nullptr;
 };
 
 // The loops of width Resolve(lanes).

@@ -1,8 +1,6 @@
 // The ball and the table: their fields, drawing, and every rule of a tick as written.
 #include "klassen.h"
 
-#include <utility>
-
 #include "contact.h"
 #include "image.h"
 #include "timer.h"
@@ -17,11 +15,6 @@ std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
 
 std::int32_t WrappingNegate(std::int32_t a) {
   return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a));
-}
-
-void Exchange(Tkreis& k, Tkreis& o) {
-  std::swap(o.vx, k.vx);
-  std::swap(o.vy, k.vy);
 }
 
 // Discs a canvas can hold back per ball before it must draw them: a tick's erase and draw.
@@ -147,5 +140,5 @@ double tTisch::Abstand(const Tkreis& a, const Tkreis& b) {
 void tTisch::Stoss(Tkreis& k) {
   contact::ForEachContact(
       k, kreise.size(), [&](std::size_t j) -> const Tkreis& { return *kreise[j]; },
-      [&](std::size_t j) { Exchange(k, *kreise[j]); });
+      [&](std::size_t j) { contact::Exchange(k, *kreise[j]); });
 }
