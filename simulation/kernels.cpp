@@ -38,16 +38,17 @@ template <class L, bool kAll>
   if constexpr (L::kLastGroupApart) {
     // The whole groups, then the last one alone: only its lanes below n count.
     const auto group = [&](std::size_t c, unsigned lanes) {
-      if constexpr (!kAll) ball = L::Load(list + c);
-      const V d = L::Sub16(L::Load(p.places + c), from);
-      count = L::Append(ball, L::Mask(contact::NearPacked<L>(d, reach2, ball, self)) & lanes, hits,
-                        count);
-      if constexpr (kAll) ball += L::Splat(L::kLanes);
+      if constexpr (!kAll) slot = L::Load(list + c);
+      const V d = L::Sub16(L::Load(p.candidatePlaces + c), from);
+      const unsigned in =
+          (L::Mask(contact::Misses(L::Madd16(d, d), reach2, slot, own)) ^ kEvery) & lanes;
+      count = L::Append(slot, in, contacts, count);
+      if constexpr (kAll) slot += L::Splat(L::kLanes);
     };
     const std::size_t whole = n - n % L::kLanes;
     std::size_t c = 0;
     for (; c < whole; c += L::kLanes)
-      group(c, ~0u);
+      group(c, kEvery);
     if (c < n) group(c, L::Below(static_cast<std::ptrdiff_t>(n - c)));
     return count;
   }
